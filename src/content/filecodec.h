@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "listitem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+/// The separator between the file's sections: a line of 64 number signs between blank lines.
+QString sectionSeparator();
+
+/// The largest file that is read, in bytes.
+inline constexpr qsizetype maxFileSize = qsizetype(64) * 1024 * 1024;
+
+/// A document file as plain values: the Doing and Todo items and the Distractions text.
+struct FileSections
+{
+    QList<ListItem> doing;
+    QList<ListItem> todo;
+    QString distractions;
+
+    friend bool operator==(const FileSections &, const FileSections &) = default;
+};
+
+/// The outcome of reading a file: the reason it was refused, in words for the user, or
+/// nothing when it was read.
+struct ReadResult
+{
+    QString error;
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+/// A file's sections, or the reason the file is refused: it is larger than maxFileSize, is
+/// not valid UTF-8, or lacks one of the two separators. A leading byte-order mark is skipped.
+/// Distractions are everything after the second separator, further separators included.
+ReadResult decodeFile(QByteArrayView bytes, FileSections &sections);
+
+/// The file bytes of the sections: Doing lines, separator, Todo lines, separator,
+/// Distractions, in UTF-8 without a byte-order mark.
+QByteArray encodeFile(const FileSections &sections);

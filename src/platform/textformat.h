@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QtGlobal>
+
+class QFont;
+class QTextBlock;
+class QTextBlockFormat;
+class QTextCharFormat;
+
+/// Points of head indent per Doing level.
+inline constexpr qreal indentWidth = 15.0;
+/// Points of space below every item and every Distractions paragraph.
+inline constexpr qreal paragraphSpacing = 10.0;
+/// The deepest level a head indent is read as; deeper indents are written at this level.
+inline constexpr qint64 maxLevel = qint64(1) << 24;
+
+/// The font of every pane: "SF Pro Text" at 14 points where installed, else the desktop's
+/// general font at 14 points. Made once, on first use; needs a QGuiApplication.
+const QFont &paneFont();
+
+/// The paragraph format of an item at `level`: head indent level x indentWidth, no first-line
+/// indent of its own, paragraph spacing below.
+QTextBlockFormat itemBlockFormat(qint64 level);
+
+/// The head indent of a block, in points.
+qreal headIndent(const QTextBlock &block);
+
+/// The level a head indent stands for: indent / indentWidth truncated toward zero, kept within
+/// 0 and maxLevel; 0 for an indent that is not a number.
+qint64 levelOfHeadIndent(qreal indent);
+
+/// The character format of an item's text: struck out when completed, plain otherwise.
+QTextCharFormat completionFormat(bool completed);

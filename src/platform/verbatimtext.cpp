@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "verbatimtext.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// The character a stand-in remembers, on the stand-in's character format.
+constexpr int verbatimCharacterProperty = QTextFormat::UserProperty + 1;
+
+struct StandIn
+{
+    char16_t character;
+    char16_t shown;
+};
+
+constexpr StandIn standIns[] = {
+    { u'\r', u'\u240D' }, // SYMBOL FOR CARRIAGE RETURN
+    { u'\u2029', u'\u00B6' }, // PILCROW SIGN
+    { u'\uFDD0', u'\uFFFD' }, // frame start mark
+    { u'\uFDD1', u'\uFFFD' }, // frame end mark
+};
+
+char16_t shownFor(char16_t character)
+{
+    for (const StandIn &standIn : standIns) {
+        if (standIn.character == character)
+            return standIn.shown;
+    }
+    return 0;
+}
+
+bool mayHoldStandIn(const QString &text)
+{
+    for (const StandIn &standIn : standIns) {
+        if (text.contains(QChar(standIn.shown)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t shown = shownFor(text[i].unicode());
+        if (shown == 0)
+            continue;
+        cursor.insertText(text.sliced(start, i - start).toString(), format);
+        QTextCharFormat standInFormat = format;
+        standInFormat.setProperty(verbatimCharacterProperty, int(text[i].unicode()));
+        cursor.insertText(QString(QChar(shown)), standInFormat);
+        start = i + 1;
+    }
+    cursor.insertText(text.sliced(start).toString(), format);
+}
+
+QString verbatimText(const QTextBlock &block)
+{
+    QString text = block.text();
+    if (!mayHoldStandIn(text))
+        return text;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int character = fragment.charFormat().property(verbatimCharacterProperty).toInt();
+        if (character == 0)
+            continue;
+        // Text typed right after a stand-in inherits its format; only the stand-in itself
+        // turns back.
+        const qsizetype begin = fragment.position() - block.position();
+        for (qsizetype i = begin; i < begin + fragment.length(); ++i) {
+            if (text[i] == QChar(shownFor(char16_t(character))))
+                text[i] = QChar(character);
+        }
+    }
+    return text;
+}
+
+QString verbatimText(const QTextDocument &document)
+{
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            text += u'\n';
+        text += verbatimText(block);
+    }
+    return text;
+}

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+#include "content/filecodec.h"
+#include "printers.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QByteArray file(const QString &doing, const QString &todo, const QString &distractions)
+{
+    return (doing + sectionSeparator() + todo + sectionSeparator() + distractions).toUtf8();
+}
+
+FileSections decoded(QByteArrayView bytes)
+{
+    FileSections sections;
+    const ReadResult result = decodeFile(bytes, sections);
+    EXPECT_TRUE(result.ok()) << result.error.toStdString();
+    return sections;
+}
+
+TEST(FileCodec, SampleFileReadsAndWritesByteForByte)
+{
+    const QByteArray bytes = fixture("sample.quillfold");
+    const FileSections expected = {
+        { { 0, false, "Write the summary" }, { 1, true, "Find the figures" } },
+        { { 0, true, "Call the printer" } },
+        "Look up the train times\npay the gas bill",
+    };
+    EXPECT_EQ(decoded(bytes), expected);
+    EXPECT_EQ(encodeFile(expected), bytes);
+}
+
+TEST(FileCodec, EmptyDocumentIsTwoSeparators)
+{
+    const QByteArray bytes = encodeFile({});
+    EXPECT_EQ(bytes.size(), 136);
+    EXPECT_EQ(bytes, (sectionSeparator() + sectionSeparator()).toUtf8());
+    EXPECT_EQ(decoded(bytes), FileSections {});
+}
+
+TEST(FileCodec, WritesSectionsAsTheFileLinesOfTheirItems)
+{
+    const struct
+    {
+        FileSections sections;
+        QByteArray bytes;
+    } cases[] = {
+        { { { { 0, false, "" } }, {}, "" }, file("- ", "", "") },
+        { { { { 0, false, "" }, { 0, false, "a" }, { 0, false, "" }, { 0, false, "b" } }, {}, "" },
+            file("- \n- a\n- \n- b", "", "") },
+        { { {}, { { 0, false, "a" }, { 0, false, "" }, { 0, true, "b" } }, "" },
+            file("", "a\n\n~~b~~", "") },
+        { { {}, {}, "\n\n  x\n\n" }, file("", "", "\n\n  x\n\n") },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(encodeFile(c.sections), c.bytes) << c.bytes.toStdString();
+}
+
+TEST(FileCodec, BlankLinesVanishOnReading)
+{
+    const FileSections sections = decoded(file("- a\n\n\n    - b\n", "\nc\n\n", "\n"));
+    EXPECT_EQ(sections.doing, (QList<ListItem> { { 0, false, "a" }, { 1, false, "b" } }));
+    EXPECT_EQ(sections.todo, (QList<ListItem> { { 0, false, "c" } }));
+    EXPECT_EQ(sections.distractions, "\n");
+}
+
+TEST(FileCodec, DistractionsKeepFurtherSeparators)
+{
+    const QString distractions = "notes" + sectionSeparator() + "more" + sectionSeparator();
+    const QByteArray bytes = file("- a", "b", distractions);
+    EXPECT_EQ(decoded(bytes).distractions, distractions);
+    EXPECT_EQ(encodeFile(decoded(bytes)), bytes);
+}
+
+TEST(FileCodec, TodoThatLooksLikeASeparatorStaysInItsSection)
+{
+    const QString hashes(64, u'#');
+    const FileSections sections = { {},
+        { { 0, false, "a" }, { 0, false, "" }, { 0, false, hashes }, { 0, false, "" } }, "d" };
+    const FileSections read = decoded(encodeFile(sections));
+    EXPECT_EQ(read.todo, (QList<ListItem> { { 0, false, "a" }, { 0, false, hashes } }));
+    EXPECT_EQ(read.distractions, "d");
+    EXPECT_EQ(encodeFile({ {}, { { 0, false, "a" }, { 0, false, "" } }, "" }), file("", "a\n", ""));
+}
+
+TEST(FileCodec, EveryCharacterSurvivesByteForByte)
+{
+    const QString awkward = QStringLiteral("\r\u2028\u2029\u00A0\t\v\f") + QChar(0)
+        + QStringLiteral("\U0001F469\u200D\U0001F4BB e\u0301 \uFEFF \uFFFC\uFDD0");
+    const QByteArray bytes = file(
+        "- " + awkward + "\n    - ~~" + awkward + "~~", awkward + "\r", awkward + "\r\n" + awkward);
+    EXPECT_EQ(encodeFile(decoded(bytes)), bytes);
+}
+
+TEST(FileCodec, SkipsALeadingByteOrderMark)
+{
+    EXPECT_EQ(decoded("\xEF\xBB\xBF" + file("- a", "", "")).doing,
+        (QList<ListItem> { { 0, false, "a" } }));
+}
+
+TEST(FileCodec, RefusesWhatItCannotRead)
+{
+    const QByteArray valid = file("- a", "b", "c");
+    const struct
+    {
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        { "abc\xFF" + valid, "not valid UTF-8 at byte 3" },
+        { valid + "\xC0\x80", "not valid UTF-8 at byte 141" },
+        { "\xED\xA0\x80" + valid, "not valid UTF-8 at byte 0" },
+        { "\xF4\x90\x80\x80" + valid, "not valid UTF-8 at byte 0" },
+        { valid + "\xE2\x82", "not valid UTF-8 at byte 141" },
+        { "x\x80" + valid, "not valid UTF-8 at byte 1" },
+        { "", "not a Quillfold document: missing section separator" },
+        { "- a" + sectionSeparator().toUtf8() + "b",
+            "not a Quillfold document: missing section separator" },
+        { QByteArray(maxFileSize + 1, 'a'), "the file is larger than 64 MiB" },
+    };
+    for (const auto &c : cases) {
+        FileSections sections;
+        EXPECT_EQ(decodeFile(c.bytes, sections).error, c.error);
+        EXPECT_EQ(sections, FileSections {});
+    }
+}
+
+QString randomText(QRandomGenerator &random)
+{
+    static const QStringList pieces
+        = { "a", "Z", " ", "~", "~~", "#", "-", "\t", "\r", "\u00A0", "\u2028", "\u2029", "e\u0301",
+              "\u0301", "\U0001F600", "\U0001F44D\U0001F3FD", "25m", "\n" };
+    QString text;
+    const int length = random.bounded(8);
+    for (int i = 0; i < length; ++i)
+        text += pieces[random.bounded(pieces.size())];
+    return text;
+}
+
+QList<ListItem> randomItems(QRandomGenerator &random, int maxLevel)
+{
+    QList<ListItem> items;
+    const int count = random.bounded(6);
+    for (int i = 0; i < count; ++i) {
+        QString text = randomText(random).remove(u'\n');
+        items.append({ random.bounded(maxLevel + 1), random.bounded(2) == 1, text });
+    }
+    return items;
+}
+
+TEST(FileCodec, WriteReadWriteGivesTheSameBytes)
+{
+    QRandomGenerator random(20261215);
+    for (int round = 0; round < 2000; ++round) {
+        FileSections sections
+            = { randomItems(random, 4), randomItems(random, 0), randomText(random) };
+        if (random.bounded(4) == 0)
+            sections.distractions += sectionSeparator() + randomText(random);
+        // Empty Todo items vanish on the first reading; from then on nothing changes.
+        const FileSections read = decoded(encodeFile(sections));
+        const QByteArray written = encodeFile(read);
+        ASSERT_EQ(decoded(written), read) << written.toStdString();
+        ASSERT_EQ(encodeFile(decoded(written)), written);
+        ASSERT_EQ(read.doing.size(), sections.doing.size());
+        ASSERT_EQ(read.distractions, sections.distractions);
+    }
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+#include "content/stringextensions.h"
+#include "platform/textformat.h"
+#include "platform/verbatimtext.h"
+#include "printers.h"
+
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+struct LineCase
+{
+    const char16_t *line;
+    ListItem item;
+};
+
+void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << '"' << QString::fromUtf16(c.line).toStdString() << '"';
+}
+
+class ParseDoingLine : public ::testing::TestWithParam<LineCase>
+{ };
+
+TEST_P(ParseDoingLine, ReadsLevelCompletionAndText)
+{
+    EXPECT_EQ(parseDoingLine(QStringView(GetParam().line)), GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseDoingLine,
+    ::testing::Values(LineCase { u"- a", { 0, false, "a" } },
+        LineCase { u"    - ~~b~~", { 1, true, "b" } }, LineCase { u"   - c", { 0, false, "c" } },
+        LineCase { u"      - d", { 1, false, "d" } },
+        LineCase { u"        -  e ", { 2, false, " e " } }, LineCase { u"x", { 0, false, "" } },
+        LineCase { u"abc", { 0, false, "c" } }, LineCase { u"   ", { 0, false, "" } },
+        LineCase { u"\t- a", { 0, false, " a" } }, LineCase { u"e\u0301bc", { 0, false, "c" } },
+        LineCase { u"\U0001F44D\U0001F3FD- x", { 0, false, " x" } },
+        LineCase { u"- ~~a", { 0, false, "~~a" } }, LineCase { u"- ~~", { 0, false, "~~" } },
+        LineCase { u"- ~~~", { 0, false, "~~~" } }, LineCase { u"- ~~~~", { 0, true, "" } },
+        LineCase { u"- ~~a~~b", { 0, false, "~~a~~b" } },
+        LineCase { u"- a\r", { 0, false, "a\r" } },
+        LineCase { u"- \u0301a", { 0, false, QString::fromUtf16(u"\u0301a") } },
+        LineCase { u"- ~~\u0301a~~", { 0, true, QString::fromUtf16(u"\u0301a") } }));
+
+class ParseTodoLine : public ::testing::TestWithParam<LineCase>
+{ };
+
+TEST_P(ParseTodoLine, ReadsCompletionAndText)
+{
+    EXPECT_EQ(parseTodoLine(QStringView(GetParam().line)), GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseTodoLine,
+    ::testing::Values(LineCase { u"a", { 0, false, "a" } },
+        LineCase { u"~~a b~~", { 0, true, "a b" } }, LineCase { u"  a", { 0, false, "  a" } },
+        LineCase { u"    - a", { 0, false, "    - a" } }, LineCase { u"~~a", { 0, false, "~~a" } },
+        LineCase { u"~~~", { 0, false, "~~~" } }, LineCase { u"~~~~", { 0, true, "" } }));
+
+TEST(FormatLine, WritesMarkupForLevelAndCompletion)
+{
+    EXPECT_EQ(formatDoingLine({ 0, false, "a" }), "- a");
+    EXPECT_EQ(formatDoingLine({ 2, true, "b" }), "        - ~~b~~");
+    EXPECT_EQ(formatDoingLine({ 0, false, "" }), "- ");
+    EXPECT_EQ(formatDoingLine({ -3, false, "c" }), "- c");
+    EXPECT_EQ(formatTodoLine({ 0, false, "  a" }), "  a");
+    EXPECT_EQ(formatTodoLine({ 0, true, "b" }), "~~b~~");
+    EXPECT_EQ(formatTodoLine({ 0, false, "" }), "");
+}
+
+TEST(FormatLine, WrittenLinesReadBack)
+{
+    const ListItem items[] = { { 0, false, "" }, { 3, true, "x" }, { 1, false, " lead" },
+        { 0, true, QString::fromUtf16(u"\u0301\U0001F600") }, { 5, false, "~~" } };
+    for (const ListItem &item : items) {
+        EXPECT_EQ(parseDoingLine(formatDoingLine(item)), item) << item.text.toStdString();
+        EXPECT_EQ(parseTodoLine(formatTodoLine(item)), (ListItem { 0, item.completed, item.text }));
+    }
+}
+
+QTextDocument *documentOf(const QString &text, QObject *parent)
+{
+    auto *document = new QTextDocument(parent);
+    QTextCursor cursor(document);
+    insertVerbatim(cursor, text, QTextCharFormat());
+    return document;
+}
+
+QStringList lineTexts(const QList<QTextBlock> &lines)
+{
+    QStringList texts;
+    for (const QTextBlock &line : lines)
+        texts.append(verbatimText(line));
+    return texts;
+}
+
+TEST(SplitLines, DropsOnlyAFinalEmptyLine)
+{
+    const struct
+    {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        { "", {} },
+        { "a", { "a" } },
+        { "a\n", { "a" } },
+        { "\n", { "" } },
+        { "a\n\nb", { "a", "", "b" } },
+        { "a\n\n", { "a", "" } },
+        { "\n\na", { "", "", "a" } },
+        { "a\rb", { "a\rb" } },
+    };
+    QObject owner;
+    for (const auto &c : cases)
+        EXPECT_EQ(lineTexts(splitLines(*documentOf(c.text, &owner))), c.lines)
+            << c.text.toStdString();
+}
+
+TEST(LineIndentLevel, TruncatesHeadIndentTowardZero)
+{
+    const struct
+    {
+        qreal indent;
+        qint64 level;
+    } cases[] = {
+        { 0.0, 0 },
+        { 14.9, 0 },
+        { 15.0, 1 },
+        { 22.5, 1 },
+        { 29.9, 1 },
+        { 30.0, 2 },
+        { -15.0, 0 },
+        { std::numeric_limits<qreal>::quiet_NaN(), 0 },
+        { std::numeric_limits<qreal>::infinity(), maxLevel },
+    };
+    for (const auto &c : cases) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextBlockFormat format;
+        format.setLeftMargin(c.indent);
+        cursor.setBlockFormat(format);
+        cursor.insertText("x");
+        EXPECT_EQ(lineIndentLevel(document.firstBlock()), c.level) << c.indent;
+    }
+}
+
+TEST(IsCompletedLine, AnyStruckOutRunCompletesTheLine)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("open ", completionFormat(false));
+    cursor.insertText("done", completionFormat(true));
+    cursor.insertBlock();
+    cursor.insertText("plain ", completionFormat(false));
+    cursor.insertText("text");
+    cursor.insertBlock();
+    EXPECT_TRUE(isCompletedLine(document.firstBlock()));
+    EXPECT_FALSE(isCompletedLine(document.firstBlock().next()));
+    EXPECT_FALSE(isCompletedLine(document.lastBlock()));
+}
+
+TEST(JoinLines, GivesEachItemItsFormats)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QList<ListItem> items = { { 0, false, "a" }, { 2, true, "b\rc" }, { 0, false, "" } };
+    joinLines(cursor, items);
+    ASSERT_EQ(document.blockCount(), 3);
+    QList<ListItem> read;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(block.blockFormat().bottomMargin(), paragraphSpacing);
+        EXPECT_EQ(block.blockFormat().textIndent(), 0.0);
+        read.append(lineItem(block));
+    }
+    EXPECT_EQ(read, items);
+    EXPECT_EQ(headIndent(document.firstBlock().next()), 30.0);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Readable test failure messages for the Qt and project types the tests compare.
+#pragma once
+
+#include "content/listitem.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray &bytes, std::ostream *os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+inline void PrintTo(const ListItem &item, std::ostream *os)
+{
+    *os << "{level " << item.level << (item.completed ? ", completed, " : ", open, ") << '"'
+        << item.text.toStdString() << "\"}";
+}
