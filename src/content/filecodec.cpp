@@ -3,7 +3,11 @@
 
 #include "stringextensions.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +83,17 @@ QString todoSection(const QList<ListItem> &items)
     return formatSection(items, formatTodoLine, true);
 }
 
+// Decodes UTF-8 as it stands (a byte-order mark is a character here); clears `valid` when the
+// bytes are not well-formed.
+QString decodeUtf8(QByteArrayView bytes, bool &valid)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    valid = valid && !decoder.hasError();
+    return text;
+}
+
 } // namespace
 
 QString sectionSeparator()
@@ -90,28 +105,46 @@ ReadResult decodeFile(QByteArrayView bytes, FileSections &sections)
 {
     if (bytes.size() > maxFileSize)
         return { QStringLiteral("the file is larger than 64 MiB") };
-    if (const qsizetype invalid = firstInvalidUtf8(bytes); invalid >= 0)
-        return { QStringLiteral("not valid UTF-8 at byte %1").arg(invalid) };
+    const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    const qsizetype start = bytes.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
 
-    const QString text = QString::fromUtf8(bytes);
-    const QString separator = sectionSeparator();
-    const qsizetype first = text.indexOf(separator);
-    const qsizetype second = first < 0 ? -1 : text.indexOf(separator, first + separator.size());
+    // The separator is ASCII, so it cuts the UTF-8 bytes exactly where it cuts the text:
+    // the lists before it and the long Distractions after it are each decoded once.
+    const QByteArray separator = sectionSeparator().toUtf8();
+    const qsizetype first = bytes.indexOf(separator, start);
+    const qsizetype second = first < 0 ? -1 : bytes.indexOf(separator, first + separator.size());
+    const qsizetype listsEnd = second < 0 ? bytes.size() : second;
+    const qsizetype distractionsStart = second < 0 ? bytes.size() : second + separator.size();
+    bool valid = true;
+    const QString lists = decodeUtf8(bytes.sliced(start, listsEnd - start), valid);
+    QString distractions = decodeUtf8(bytes.sliced(distractionsStart), valid);
+    if (!valid)
+        return { QStringLiteral("not valid UTF-8 at byte %1").arg(firstInvalidUtf8(bytes)) };
     if (second < 0)
         return { QStringLiteral("not a Quillfold document: missing section separator") };
 
-    const QStringView view(text);
-    sections.doing = parseSection(view.first(first), parseDoingLine);
-    const qsizetype todoStart = first + separator.size();
-    sections.todo = parseSection(view.sliced(todoStart, second - todoStart), parseTodoLine);
-    sections.distractions = text.sliced(second + separator.size());
+    const qsizetype todoEnd = lists.size();
+    const qsizetype doingEnd = lists.indexOf(sectionSeparator());
+    const qsizetype todoStart = doingEnd + separator.size();
+    sections.doing = parseSection(QStringView(lists).first(doingEnd), parseDoingLine);
+    sections.todo
+        = parseSection(QStringView(lists).sliced(todoStart, todoEnd - todoStart), parseTodoLine);
+    sections.distractions = std::move(distractions);
     return {};
 }
 
 QByteArray encodeFile(const FileSections &sections)
 {
     const QString separator = sectionSeparator();
-    return (formatSection(sections.doing, formatDoingLine) + separator + todoSection(sections.todo)
-        + separator + sections.distractions)
-        .toUtf8();
+    const QByteArray lists = (formatSection(sections.doing, formatDoingLine) + separator
+        + todoSection(sections.todo) + separator)
+                                 .toUtf8();
+    // The Distractions are encoded straight into the file's buffer, without a copy of their own.
+    QStringEncoder encoder(QStringConverter::Utf8);
+    QByteArray file(
+        lists.size() + encoder.requiredSpace(sections.distractions.size()), Qt::Uninitialized);
+    std::copy(lists.begin(), lists.end(), file.begin());
+    char *end = encoder.appendToBuffer(file.data() + lists.size(), sections.distractions);
+    file.truncate(end - file.data());
+    return file;
 }

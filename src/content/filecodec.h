@@ -34,7 +34,8 @@ struct ReadResult
 
 /// A file's sections, or the reason the file is refused: it is larger than maxFileSize, is
 /// not valid UTF-8, or lacks one of the two separators. A leading byte-order mark is skipped.
-/// Distractions are everything after the second separator, further separators included.
+/// Distractions are everything after the second separator, further separators included. A
+/// refused file leaves `sections` as they were.
 ReadResult decodeFile(QByteArrayView bytes, FileSections &sections);
 
 /// The file bytes of the sections: Doing lines, separator, Todo lines, separator,

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "targetreporter.h"
+
+#include <cstdio>
+
+void TargetReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            m_secondsPerIteration[run.benchmark_name()]
+                = run.real_accumulated_time / double(run.iterations);
+    }
+}
+
+bool TargetReporter::reportTargets(const std::vector<BenchTarget> &targets) const
+{
+    bool met = true;
+    for (const BenchTarget &target : targets) {
+        const auto measured = m_secondsPerIteration.find(target.measured);
+        const auto baseline = m_secondsPerIteration.find(target.baseline);
+        if (measured == m_secondsPerIteration.end() || baseline == m_secondsPerIteration.end()) {
+            std::printf(
+                "target %s: not measured (limit %.2f) MISSED\n", target.name.c_str(), target.limit);
+            met = false;
+            continue;
+        }
+        const double ratio = measured->second / baseline->second;
+        const bool ok = ratio <= target.limit;
+        std::printf("target %s: %.2f (limit %.2f) %s\n", target.name.c_str(), ratio, target.limit,
+            ok ? "ok" : "MISSED");
+        met = met && ok;
+    }
+    std::fflush(stdout);
+    return met;
+}
+
+int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets)
+{
+    benchmark::Initialize(&argc, argv);
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.reportTargets(targets) ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// A speed target: the time of one benchmark over the time of its baseline, at most `limit`.
+struct BenchTarget
+{
+    std::string name;
+    std::string measured;
+    std::string baseline;
+    double limit;
+};
+
+/// Prints the usual console table, keeps each benchmark's time per iteration, and then
+/// prints one line per target: "target NAME: RATIO (limit LIMIT) ok" or "... MISSED".
+class TargetReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override;
+
+    /// Prints the target lines; true when every target was met.
+    bool reportTargets(const std::vector<BenchTarget> &targets) const;
+
+private:
+    std::map<std::string, double> m_secondsPerIteration;
+};
+
+/// Runs every registered benchmark with the command line's options, then checks the targets.
+/// The exit code for main: 0 when every target was met.
+int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets);
