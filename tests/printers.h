@@ -3,6 +3,8 @@
 #pragma once
 
 #include "content/listitem.h"
+#include "editors/doingline.h"
+#include "editors/textrange.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,4 +25,14 @@ inline void PrintTo(const ListItem &item, std::ostream *os)
 {
     *os << "{level " << item.level << (item.completed ? ", completed, " : ", open, ") << '"'
         << item.text.toStdString() << "\"}";
+}
+
+inline void PrintTo(const DoingLine &line, std::ostream *os)
+{
+    *os << line.description().toStdString();
+}
+
+inline void PrintTo(const TextRange &range, std::ostream *os)
+{
+    *os << '{' << range.location << ", " << range.length << '}';
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "content/content.h"
+#include "editors/doingtextview.h"
+#include "editors/todotextview.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QSplitter>
-#include <QTextEdit>
 
 namespace {
 
@@ -37,10 +38,14 @@ int main(int argc, char *argv[])
         readFile(content, arguments.at(1));
 
     QSplitter window;
-    for (QTextDocument *document :
-        { content.doingString(), content.todoString(), content.distractionsString() }) {
-        auto *pane = new QTextEdit(&window);
-        pane->setDocument(document);
+    const QList<std::pair<TextView *, QTextDocument *>> panes = {
+        { new DoingTextView(&window), content.doingString() },
+        { new TodoTextView(&window), content.todoString() },
+        { new TextView(&window), content.distractionsString() },
+    };
+    for (const auto &[pane, document] : panes) {
+        pane->attachDocument(document);
+        QObject::connect(pane, &TextView::hideRequested, &window, &QWidget::hide);
     }
     window.setWindowTitle(QStringLiteral("Quillfold"));
     window.showMaximized();

@@ -17,6 +17,7 @@ QTextDocument *newPaneDocument(QStringView text, QObject *parent)
     document->setDefaultFont(paneFont());
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
+    cursor.setBlockFormat(paragraphFormat(0.0));
     insertVerbatim(cursor, text, QTextCharFormat());
     document->setUndoRedoEnabled(true);
     return document;
@@ -91,7 +92,7 @@ ReadResult Content::readFileData(QByteArrayView bytes)
     refill(*m_doingString, [&](QTextCursor &cursor) { joinLines(cursor, sections.doing); });
     refill(*m_todoString, [&](QTextCursor &cursor) { joinLines(cursor, sections.todo); });
     refill(*m_distractionsString, [&](QTextCursor &cursor) {
-        cursor.setBlockFormat(itemBlockFormat(0));
+        cursor.setBlockFormat(paragraphFormat(0.0));
         insertVerbatim(cursor, sections.distractions, QTextCharFormat());
     });
     return result;

@@ -87,7 +87,8 @@ QString formatTodoLine(const ListItem &item)
 
 qint64 lineIndentLevel(const QTextBlock &line)
 {
-    return levelOfHeadIndent(headIndent(line));
+    // An empty line holds no text to carry a paragraph format.
+    return line.length() > 1 ? levelOfHeadIndent(headIndent(line)) : 0;
 }
 
 bool isCompletedLine(const QTextBlock &line)

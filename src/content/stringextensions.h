@@ -31,7 +31,8 @@ QString formatDoingLine(const ListItem &item);
 /// The Todo file line of an item.
 QString formatTodoLine(const ListItem &item);
 
-/// The level of a line: its head indent in indent widths, truncated toward zero.
+/// The level of a line: its head indent in indent widths, truncated toward zero; 0 for an
+/// empty line.
 qint64 lineIndentLevel(const QTextBlock &line);
 
 /// Whether any part of the line is struck out.

@@ -29,13 +29,18 @@ const QFont &paneFont()
     return font;
 }
 
-QTextBlockFormat itemBlockFormat(qint64 level)
+QTextBlockFormat paragraphFormat(qreal headIndent)
 {
     QTextBlockFormat format;
-    format.setLeftMargin(qreal(level) * indentWidth);
+    format.setLeftMargin(headIndent);
     format.setTextIndent(0.0);
     format.setBottomMargin(paragraphSpacing);
     return format;
+}
+
+QTextBlockFormat itemBlockFormat(qint64 level)
+{
+    return paragraphFormat(qreal(level) * indentWidth);
 }
 
 qreal headIndent(const QTextBlock &block)

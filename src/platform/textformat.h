@@ -19,8 +19,11 @@ inline constexpr qint64 maxLevel = qint64(1) << 24;
 /// general font at 14 points. Made once, on first use; needs a QGuiApplication.
 const QFont &paneFont();
 
-/// The paragraph format of an item at `level`: head indent level x indentWidth, no first-line
-/// indent of its own, paragraph spacing below.
+/// The paragraph format of every pane paragraph: the given head indent, no first-line indent
+/// of its own, paragraph spacing below.
+QTextBlockFormat paragraphFormat(qreal headIndent);
+
+/// The paragraph format of an item at `level`: head indent level x indentWidth.
 QTextBlockFormat itemBlockFormat(qint64 level);
 
 /// The head indent of a block, in points.

@@ -45,6 +45,8 @@ bool mayHoldStandIn(const QString &text)
 
 void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
 {
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t shown = shownFor(text[i].unicode());
@@ -57,6 +59,7 @@ void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat
         start = i + 1;
     }
     cursor.insertText(text.sliced(start).toString(), format);
+    cursor.endEditBlock();
 }
 
 QString verbatimText(const QTextBlock &block)
@@ -82,11 +85,21 @@ QString verbatimText(const QTextBlock &block)
 
 QString verbatimText(const QTextDocument &document)
 {
+    return verbatimText(document, 0, document.characterCount() - 1);
+}
+
+QString verbatimText(const QTextDocument &document, int from, int to)
+{
     QString text;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
-            text += u'\n';
-        text += verbatimText(block);
+    text.reserve(to - from);
+    const QTextBlock last = document.findBlock(to);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        const int begin = qMax(from - block.position(), 0);
+        const int end = qMin(to - block.position(), block.length() - 1);
+        text += QStringView(verbatimText(block)).sliced(begin, end - begin);
+        if (block == last)
+            break;
+        text += u'\n';
     }
     return text;
 }

@@ -8,10 +8,10 @@ class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
-/// Inserts `text` at the cursor with `format`, keeping every character. Line feeds start new
-/// blocks. Characters that QTextDocument would otherwise turn into block breaks (carriage
-/// return, paragraph separator, the frame marks) are stored as visible stand-ins
-/// that remember the character they stand for.
+/// Inserts `text` at the cursor with `format`, replacing its selection, as one undo step,
+/// keeping every character. Line feeds start new blocks. Characters that QTextDocument would
+/// otherwise turn into block breaks (carriage return, paragraph separator, the frame marks) are
+/// stored as visible stand-ins that remember the character they stand for.
 void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat &format);
 
 /// The block's text with every stand-in turned back into its character; no line feed.
@@ -19,3 +19,7 @@ QString verbatimText(const QTextBlock &block);
 
 /// The document's text with stand-ins turned back, blocks joined by line feeds.
 QString verbatimText(const QTextDocument &document);
+
+/// The text between two positions of the document, stand-ins turned back, blocks joined by
+/// line feeds.
+QString verbatimText(const QTextDocument &document, int from, int to);

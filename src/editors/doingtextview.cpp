@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: MIT
+#include "doingtextview.h"
+
+#include "content/stringextensions.h"
+#include "durationhighlighter.h"
+#include "durationlinks.h"
+#include "platform/diagnostics.h"
+#include "platform/textformat.h"
+#include "platform/verbatimtext.h"
+#include "reflow.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
+
+DoingTextView::DoingTextView(QWidget *parent)
+    : TextView(parent)
+    , m_highlighter(new DurationHighlighter(this))
+{
+    m_content.addLine(0, false);
+    m_highlighter->setDocument(document());
+    viewport()->setMouseTracking(true);
+    connect(this, &TextView::undone, this, &DoingTextView::undoOccurred);
+}
+
+void DoingTextView::attachDocument(QTextDocument *document)
+{
+    TextView::attachDocument(document);
+    m_highlighter->setDocument(document);
+    rebuildLines();
+}
+
+void DoingTextView::linkDurations()
+{
+    m_highlighter->rehighlight();
+}
+
+void DoingTextView::reflowIfRequired()
+{
+    if (!m_reflowRequired)
+        return;
+    m_reflowRequired = false;
+    writeDiagnostic(QStringLiteral("looks like we need to reflow"));
+    QList<ReflowLine> lines;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines.append({ headIndent(block), block.length() == 1 });
+    const QList<std::optional<qreal>> indents = reflowIndents(lines);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const std::optional<qreal> indent = indents[block.blockNumber()];
+        if (indent && *indent != headIndent(block)) {
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(paragraphFormat(*indent));
+        }
+    }
+    cursor.endEditBlock();
+    rebuildLines();
+    if (document()->isEmpty()) {
+        QTextCharFormat typing = currentCharFormat();
+        typing.setFontStrikeOut(false);
+        setCurrentCharFormat(typing);
+    }
+}
+
+void DoingTextView::newTask()
+{
+    if (lastLineBlank())
+        return;
+    const qint64 level = m_content.newTaskIndent();
+    m_content.addLine(level, false);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock(itemBlockFormat(level), QTextCharFormat());
+    setTextCursor(cursor);
+}
+
+void DoingTextView::completeTask()
+{
+    if (lastLineBlank()) {
+        m_content.removeLastLine();
+        removeLastLine();
+    } else {
+        const int line = currentLineIndex();
+        // The model can fall out of step with the text (a line break typed with the keypad's
+        // Enter adds no entry); it is read again before it is used.
+        if (line >= m_content.lines().size())
+            rebuildLines();
+        if (m_content.mayComplete(line)) {
+            m_content.setComplete(line);
+            setRangeCompleted(rangeOfLine(line), true);
+        }
+    }
+    if (m_content.lastOpenLine() >= document()->blockCount())
+        rebuildLines();
+    moveCaretTo(endOfLine(int(m_content.lastOpenLine())).location);
+}
+
+void DoingTextView::rebuildLines()
+{
+    m_content = DoingContent();
+    for (const QTextBlock &line : splitLines(*document()))
+        m_content.addLine(lineIndentLevel(line), isCompletedLine(line));
+    if (m_content.lines().isEmpty())
+        m_content.addLine(0, false);
+}
+
+void DoingTextView::removeLastLine()
+{
+    const int lines = document()->blockCount();
+    if (lines <= 2)
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(endOfLine(lines - 2).location);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+QString DoingTextView::durationAt(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const int offset = position - block.position();
+    for (const DurationLink &link : findDurationLinks(block.text())) {
+        if (offset >= link.start && offset < link.start + link.length)
+            return link.text;
+    }
+    return QString();
+}
+
+void DoingTextView::undoOccurred()
+{
+    rebuildLines();
+}
+
+void DoingTextView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return && event->modifiers().testFlag(Qt::ShiftModifier))
+        completeTask();
+    else if (event->key() == Qt::Key_Return)
+        newTask();
+    else
+        TextView::keyPressEvent(event);
+}
+
+void DoingTextView::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText())
+        insertPlainText(source->text().replace(u'\n', QStringLiteral("; ")));
+}
+
+void DoingTextView::mousePressEvent(QMouseEvent *event)
+{
+    const bool plainClick
+        = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    m_pressedDuration = plainClick ? durationUnder(event->position().toPoint()) : QString();
+    TextView::mousePressEvent(event);
+}
+
+void DoingTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    TextView::mouseMoveEvent(event);
+    const bool overLink = !durationUnder(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void DoingTextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    TextView::mouseReleaseEvent(event);
+    const QString duration = std::exchange(m_pressedDuration, QString());
+    if (!duration.isEmpty() && !textCursor().hasSelection()
+        && durationUnder(event->position().toPoint()) == duration)
+        emit durationClicked(duration);
+}
+
+// Runs the edit and, when it took a line break away, the reflow within one undo step, so that
+// one Undo gives back the text and the levels as they were.
+void DoingTextView::runUserEdit(const std::function<void()> &edit, int insertedBreaks)
+{
+    if (m_editDepth > 0)
+        return edit();
+    const QScopedValueRollback depth(m_editDepth, 1);
+    QTextCursor group(document());
+    group.beginEditBlock();
+    const int linesBefore = document()->blockCount();
+    edit();
+    if (document()->blockCount() < linesBefore + insertedBreaks) {
+        writeDiagnostic(QStringLiteral("looks like there's an affected newline"));
+        m_reflowRequired = true;
+        reflowIfRequired();
+    }
+    group.endEditBlock();
+}
+
+bool DoingTextView::lastLineBlank() const
+{
+    return verbatimText(document()->lastBlock()).remove(u' ').isEmpty();
+}
+
+void DoingTextView::moveCaretTo(int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(position);
+    setTextCursor(cursor);
+}
+
+QString DoingTextView::durationUnder(const QPoint &viewportPoint) const
+{
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int position
+        = document()->documentLayout()->hitTest(viewportPoint + scrolled, Qt::ExactHit);
+    return position < 0 ? QString() : durationAt(position);
+}

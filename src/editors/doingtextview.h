@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "doingcontent.h"
+#include "textview.h"
+
+class DurationHighlighter;
+
+/// The Doing pane: a nested task list. Return adds a task one level deeper than the deepest
+/// open one, Shift-Return completes the task under the caret, pasted text is flattened onto
+/// one line, durations are drawn as links, and an edit that removes a line break repairs the
+/// levels within the same undo step.
+class DoingTextView : public TextView
+{
+    Q_OBJECT
+
+public:
+    explicit DoingTextView(QWidget *parent = nullptr);
+
+    void attachDocument(QTextDocument *document) override;
+
+    /// The line model beside the text.
+    const DoingContent &content() const { return m_content; }
+
+    /// Whether the next reflow has work to do.
+    bool reflowRequired() const { return m_reflowRequired; }
+
+    /// Draws every duration of the text as a link anew.
+    void linkDurations();
+
+    /// Repairs the levels of the text and rebuilds the model, when an edit asked for it.
+    void reflowIfRequired();
+
+    /// Adds a task at the end of the text, unless the last line is blank.
+    void newTask();
+
+    /// Completes the task under the caret when the model allows it, then puts the caret at
+    /// the end of the last open task. On a blank last line, gives that line up instead.
+    void completeTask();
+
+    /// Replaces the model with one read from the text.
+    void rebuildLines();
+
+    /// Drops the last line with the line feed before it, when the text has three lines or
+    /// more.
+    void removeLastLine();
+
+    /// The duration drawn as a link at a character position, or an empty string.
+    QString durationAt(int position) const;
+
+public slots:
+    /// An edit was undone somewhere: the model is read from the text again.
+    void undoOccurred();
+
+signals:
+    /// A duration link was clicked; `duration` is its text, such as "25m".
+    void durationClicked(const QString &duration);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void runUserEdit(const std::function<void()> &edit, int insertedBreaks) override;
+
+private:
+    bool lastLineBlank() const;
+    void moveCaretTo(int position);
+    QString durationUnder(const QPoint &viewportPoint) const;
+
+    DoingContent m_content;
+    bool m_reflowRequired = false;
+    int m_editDepth = 0;
+    QString m_pressedDuration;
+    DurationHighlighter *m_highlighter;
+};

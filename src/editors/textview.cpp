@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+#include "textview.h"
+
+#include "clipview.h"
+#include "platform/textformat.h"
+#include "platform/verbatimtext.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+
+TextView::TextView(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setViewportMargins(clipViewMargins());
+    document()->setDefaultFont(paneFont());
+}
+
+void TextView::attachDocument(QTextDocument *document)
+{
+    document->setDefaultFont(paneFont());
+    setDocument(document);
+}
+
+int TextView::currentLineIndex() const
+{
+    const int start = qMin(textCursor().selectionStart(), document()->characterCount() - 1);
+    return document()->findBlock(start).blockNumber();
+}
+
+TextRange TextView::rangeOfLine(int line) const
+{
+    if (line < 0)
+        return {};
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return { document()->characterCount() - 1, 0 };
+    return { block.position(), block.length() - 1 };
+}
+
+TextRange TextView::endOfLine(int line) const
+{
+    const TextRange range = rangeOfLine(line);
+    return { range.location + range.length, 0 };
+}
+
+void TextView::undoEdit()
+{
+    undo();
+    emit undone();
+}
+
+void TextView::redoEdit()
+{
+    redo();
+}
+
+void TextView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        emit hideRequested();
+    } else if (event->matches(QKeySequence::Undo)) {
+        undoEdit();
+    } else if (event->matches(QKeySequence::Redo)) {
+        redoEdit();
+    } else if (mayReplaceLineBreak(event)) {
+        const bool breaks = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        runUserEdit([&] { QTextEdit::keyPressEvent(event); }, breaks ? 1 : 0);
+    } else {
+        QTextEdit::keyPressEvent(event);
+    }
+}
+
+void TextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!selectionHoldsLineBreak())
+        return QTextEdit::inputMethodEvent(event);
+    runUserEdit([&] { QTextEdit::inputMethodEvent(event); }, event->commitString().count(u'\n'));
+}
+
+void TextView::dropEvent(QDropEvent *event)
+{
+    runUserEdit([&] { QTextEdit::dropEvent(event); }, 0);
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    routeEditActions(menu);
+    emit contextMenuRequested(menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TextView::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText())
+        insertPlainText(source->text());
+}
+
+QMimeData *TextView::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *data = new QMimeData;
+    data->setText(verbatimText(*document(), cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+void TextView::runUserEdit(const std::function<void()> &edit, int)
+{
+    edit();
+}
+
+void TextView::insertPlainText(const QString &text)
+{
+    runUserEdit(
+        [&] {
+            QTextCursor cursor = textCursor();
+            insertVerbatim(cursor, text, cursor.charFormat());
+            setTextCursor(cursor);
+        },
+        int(text.count(u'\n')));
+}
+
+void TextView::setRangeCompleted(const TextRange &range, bool completed)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(range.location);
+    cursor.setPosition(range.location + range.length, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(completionFormat(completed));
+}
+
+// Only an edit of a selection that spans lines, or a deletion at the edge of a line, can
+// replace a line break; every other key goes straight to the editor, so that typing keeps
+// merging into one undo step.
+bool TextView::mayReplaceLineBreak(const QKeyEvent *event) const
+{
+    if (selectionHoldsLineBreak())
+        return true;
+    const QTextCursor cursor = textCursor();
+    const bool atLineStart = cursor.atBlockStart() && !cursor.atStart();
+    const bool atLineEnd = cursor.atBlockEnd() && !cursor.atEnd();
+    if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord))
+        return atLineStart;
+    if (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord)
+        || event->matches(QKeySequence::DeleteEndOfLine))
+        return atLineEnd;
+    return event->matches(QKeySequence::DeleteCompleteLine);
+}
+
+bool TextView::selectionHoldsLineBreak() const
+{
+    const QTextCursor cursor = textCursor();
+    return document()->findBlock(cursor.selectionStart())
+        != document()->findBlock(cursor.selectionEnd());
+}
+
+// The standard menu's undo, redo, cut and delete act on the editor directly; they are routed
+// through this view so that an undo is told of and an edit can be repaired.
+void TextView::routeEditActions(QMenu *menu)
+{
+    const auto route = [menu](const char *name, const std::function<void()> &action) {
+        QAction *item = menu->findChild<QAction *>(QLatin1String(name));
+        if (!item)
+            return;
+        disconnect(item, &QAction::triggered, nullptr, nullptr);
+        connect(item, &QAction::triggered, menu, action);
+    };
+    route("edit-undo", [this] { undoEdit(); });
+    route("edit-redo", [this] { redoEdit(); });
+    route("edit-cut", [this] { runUserEdit([this] { cut(); }, 0); });
+    route("edit-delete", [this] { runUserEdit([this] { textCursor().removeSelectedText(); }, 0); });
+}

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "textrange.h"
+
+#include <QTextEdit>
+
+#include <functional>
+
+class QMenu;
+
+/// The text view of every pane: the pane font and inset, plain-text paste and drop, Esc to
+/// hide, an undo history of the pane's own document, and the caret's line geometry. Lines are
+/// the document's blocks: every line feed starts one, so an empty text is one empty line.
+class TextView : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TextView(QWidget *parent = nullptr);
+
+    /// Shows and edits a pane document, which stays its owner's.
+    virtual void attachDocument(QTextDocument *document);
+
+    /// The number of the line that holds the start of the selection, from 0.
+    int currentLineIndex() const;
+
+    /// Line `line` without its line feed. A line number past the last line gives an empty
+    /// range at the end of the text, a negative one an empty range at its start.
+    TextRange rangeOfLine(int line) const;
+
+    /// An empty range just after the last character of line `line`, with the same answer as
+    /// rangeOfLine for line numbers out of range.
+    TextRange endOfLine(int line) const;
+
+    /// Undoes the last edit of this pane and tells of it.
+    void undoEdit();
+
+    /// Redoes the last undone edit of this pane.
+    void redoEdit();
+
+signals:
+    /// Esc was pressed, with or without modifiers: the application should hide.
+    void hideRequested();
+
+    /// An edit of this pane was undone.
+    void undone();
+
+    /// The pane's context menu is about to open; items may be added to it.
+    void contextMenuRequested(QMenu *menu);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+
+    /// Runs an edit of the user's that may replace line breaks; `insertedBreaks` is how many
+    /// the edit itself inserts. The base runs it as it is.
+    virtual void runUserEdit(const std::function<void()> &edit, int insertedBreaks);
+
+    /// Inserts plain text at the selection with the current character format.
+    void insertPlainText(const QString &text);
+
+    /// Strikes out the range's characters, or takes the strike-out off them, as one undo step.
+    void setRangeCompleted(const TextRange &range, bool completed);
+
+private:
+    bool mayReplaceLineBreak(const QKeyEvent *event) const;
+    bool selectionHoldsLineBreak() const;
+    void routeEditActions(QMenu *menu);
+};

@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: MIT
+#include "content/content.h"
+#include "content/stringextensions.h"
+#include "editors/doingtextview.h"
+#include "editors/todotextview.h"
+#include "platform/textformat.h"
+#include "platform/verbatimtext.h"
+#include "printers.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray file(const QString &doing, const QString &todo = {}, const QString &distractions = {})
+{
+    return (doing + sectionSeparator() + todo + sectionSeparator() + distractions).toUtf8();
+}
+
+class DoingTextViewTest : public ::testing::Test
+{
+protected:
+    // Opens a Doing section as the file would give it; the view moves to the new document
+    // before the old one goes.
+    void load(const QString &doing)
+    {
+        auto loaded = std::make_unique<Content>("", "", "");
+        ASSERT_TRUE(loaded->readFileData(file(doing)).ok());
+        view.attachDocument(loaded->doingString());
+        content = std::move(loaded);
+    }
+
+    void placeCaret(int position, int anchor = -1)
+    {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(anchor < 0 ? position : anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+    }
+
+    // Every line of the text, the last empty one included.
+    QList<ListItem> lines() const
+    {
+        QList<ListItem> items;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            items.append({ levelOfHeadIndent(headIndent(block)), isCompletedLine(block),
+                verbatimText(block) });
+        return items;
+    }
+
+    QList<DoingLine> model() const { return view.content().lines(); }
+    int caret() const { return view.textCursor().position(); }
+
+    std::unique_ptr<Content> content;
+    DoingTextView view;
+};
+
+TEST_F(DoingTextViewTest, ReturnOnABlankLastLineDoesNothing)
+{
+    for (const QString &doing : { QString(), QStringLiteral("- a\n-    ") }) {
+        load(doing);
+        const QList<ListItem> before = lines();
+        const QList<DoingLine> modelBefore = model();
+        testing::internal::CaptureStdout();
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(model(), modelBefore);
+    }
+}
+
+TEST_F(DoingTextViewTest, ReturnAddsATaskBelowTheDeepestOpenOne)
+{
+    load("- task");
+    placeCaret(2);
+    testing::internal::CaptureStdout();
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "DoingLine(indent: 1, complete: false)\n");
+    EXPECT_EQ(caret(), 5);
+    QTest::keyClicks(&view, "sub");
+    EXPECT_EQ(lines(), (QList<ListItem> { { 0, false, "task" }, { 1, false, "sub" } }));
+    EXPECT_EQ(headIndent(view.document()->lastBlock()), 15.0);
+    EXPECT_EQ(model(), (QList<DoingLine> { { 0, false }, { 1, false } }));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.document()->blockCount(), 3);
+
+    load("- a\n- \t");
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.document()->blockCount(), 3);
+}
+
+TEST_F(DoingTextViewTest, ShiftReturnCompletesWhatTheModelAllows)
+{
+    const struct
+    {
+        QString doing;
+        int line;
+        QList<bool> completed;
+        int caretLine;
+    } cases[] = {
+        { "- a\n    - b", 1, { false, true }, 0 },
+        { "- a\n    - b\n        - c", 0, { false, false, false }, 2 },
+        { "- a\n    - b", 0, { true, false }, 1 },
+        { "- ~~a~~\n    - b", 0, { true, false }, 1 },
+        { "- ~~a~~\n    - ~~b~~", 1, { true, true }, 0 },
+    };
+    for (const auto &c : cases) {
+        load(c.doing);
+        placeCaret(view.rangeOfLine(c.line).location + 1);
+        QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+        QList<bool> completed;
+        for (const ListItem &line : lines())
+            completed.append(line.completed);
+        EXPECT_EQ(completed, c.completed) << c.doing.toStdString();
+        EXPECT_EQ(caret(), view.endOfLine(c.caretLine).location) << c.doing.toStdString();
+        for (qsizetype i = 0; i < c.completed.size(); ++i)
+            EXPECT_EQ(model()[i].complete, c.completed[i]);
+    }
+}
+
+TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
+{
+    load("- a\n    - b");
+    placeCaret(view.endOfLine(1).location);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(verbatimText(*view.document()), "a\nb");
+    EXPECT_EQ(model(), (QList<DoingLine> { { 0, false }, { 1, false } }));
+    EXPECT_EQ(caret(), view.endOfLine(1).location);
+
+    load("- a");
+    placeCaret(1);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(verbatimText(*view.document()), "a\n");
+    EXPECT_EQ(model(), (QList<DoingLine> { { 0, false } }));
+
+    load("");
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(model().isEmpty());
+    EXPECT_EQ(caret(), 0);
+    QTest::keyClicks(&view, "x");
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(verbatimText(*view.document()), "x\n");
+    EXPECT_EQ(model(), (QList<DoingLine> { { 0, false } }));
+}
+
+TEST_F(DoingTextViewTest, ModelOutOfStepIsReadAgainBeforeUse)
+{
+    load("- a");
+    placeCaret(1);
+    QTest::keyClick(&view, Qt::Key_Enter);
+    QTest::keyClicks(&view, "b");
+    ASSERT_EQ(model().size(), 1);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(model(), (QList<DoingLine> { { 0, false }, { 0, true } }));
+    EXPECT_TRUE(lines()[1].completed);
+}
+
+TEST_F(DoingTextViewTest, PasteFlattensLineFeeds)
+{
+    const struct
+    {
+        QString clipboard;
+        QString text;
+    } cases[] = { { "a\nb\nc", "a; b; c" }, { "x\r\ny", "x\r; y" } };
+    for (const auto &c : cases) {
+        load("");
+        QApplication::clipboard()->setText(c.clipboard);
+        QTest::keySequence(&view, QKeySequence::Paste);
+        EXPECT_EQ(verbatimText(*view.document()), c.text);
+        EXPECT_EQ(view.document()->blockCount(), 1);
+    }
+}
+
+TEST_F(DoingTextViewTest, RemovingALineBreakReflowsWithinTheSameUndoStep)
+{
+    load("- a\n- x\n            - b\n            - c");
+    placeCaret(view.rangeOfLine(1).location);
+    testing::internal::CaptureStdout();
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.rfind("looks like there's an affected newline\nlooks like we need to reflow\n"
+                           "DoingLine(indent: 0, complete: false)\n",
+                  0),
+        0u)
+        << output;
+    EXPECT_EQ(
+        lines(), (QList<ListItem> { { 0, false, "ax" }, { 1, false, "b" }, { 1, false, "c" } }));
+    EXPECT_EQ(model(), (QList<DoingLine> { { 0, false }, { 1, false }, { 1, false } }));
+    EXPECT_FALSE(view.reflowRequired());
+
+    QTest::keySequence(&view, QKeySequence::Undo);
+    EXPECT_EQ(lines(),
+        (QList<ListItem> {
+            { 0, false, "a" }, { 0, false, "x" }, { 3, false, "b" }, { 3, false, "c" } }));
+    EXPECT_EQ(model().size(), 4);
+    QTest::keySequence(&view, QKeySequence::Redo);
+    EXPECT_EQ(
+        lines(), (QList<ListItem> { { 0, false, "ax" }, { 1, false, "b" }, { 1, false, "c" } }));
+}
+
+TEST_F(DoingTextViewTest, ReflowKeepsEmptyLinesAndLevelsTheLastLine)
+{
+    load("- z\n- a\n    - b\n- \n            - d\n- ");
+    placeCaret(view.rangeOfLine(1).location);
+    testing::internal::CaptureStdout();
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    testing::internal::GetCapturedStdout();
+    QList<qint64> levels;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        levels.append(levelOfHeadIndent(headIndent(block)));
+    EXPECT_EQ(levels, (QList<qint64> { 0, 1, 0, 1, 0 }));
+}
+
+TEST_F(DoingTextViewTest, OnlyLineBreaksInTheReplacedTextAskForAReflow)
+{
+    load("- ab\n- c");
+    placeCaret(1, 0);
+    testing::internal::CaptureStdout();
+    QTest::keyClick(&view, Qt::Key_Enter);
+    QApplication::clipboard()->setText("p\nq");
+    QTest::keySequence(&view, QKeySequence::Paste);
+    QTest::keyClicks(&view, "typed");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    placeCaret(view.document()->characterCount() - 1, 0);
+    testing::internal::CaptureStdout();
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("looks like we need to reflow"),
+        std::string::npos);
+}
+
+TEST_F(DoingTextViewTest, UndoAndRedoOfACompletion)
+{
+    load(QString::fromUtf16(u"- \U0001F600 first\n    - second"));
+    placeCaret(3);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(lines()[0].completed);
+    QTextCursor whole(view.document());
+    whole.setPosition(view.endOfLine(0).location - 1);
+    whole.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    EXPECT_TRUE(whole.charFormat().fontStrikeOut());
+
+    QTest::keySequence(&view, QKeySequence::Undo);
+    EXPECT_FALSE(lines()[0].completed);
+    EXPECT_EQ(model(), (QList<DoingLine> { { 0, false }, { 1, false } }));
+    QTest::keySequence(&view, QKeySequence::Redo);
+    EXPECT_TRUE(lines()[0].completed);
+}
+
+TEST_F(DoingTextViewTest, AnUndoInAnotherPaneReadsTheDoingModelAgain)
+{
+    load("- a\n    - ~~b~~");
+    TodoTextView todo;
+    todo.attachDocument(content->todoString());
+    QObject::connect(&todo, &TextView::undone, &view, &DoingTextView::undoOccurred);
+    QTest::keyClicks(&todo, "later");
+    testing::internal::CaptureStdout();
+    QTest::keySequence(&todo, QKeySequence::Undo);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "DoingLine(indent: 0, complete: false)\nDoingLine(indent: 1, complete: true)\n");
+}
+
+TEST_F(DoingTextViewTest, DurationsAreDrawnAsLinksThatFollowTheText)
+{
+    load("- call 25m then 1h");
+    view.linkDurations();
+    const QTextBlock block = view.document()->firstBlock();
+    QList<int> linkStarts;
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (range.format.fontUnderline())
+            linkStarts.append(range.start);
+    }
+    EXPECT_EQ(linkStarts, (QList<int> { 5, 14 }));
+    EXPECT_EQ(view.durationAt(6), "25m");
+    EXPECT_EQ(view.durationAt(8), "");
+    EXPECT_EQ(view.durationAt(15), "1h");
+
+    placeCaret(8);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_EQ(view.durationAt(5), "");
+    const QList<QTextLayout::FormatRange> after = block.layout()->formats();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0].start, 13);
+    EXPECT_EQ(content->fileData(), file("- call 25 then 1h"));
+}
+
+TEST_F(DoingTextViewTest, ClickingALinkReportsItsDuration)
+{
+    load("- work 25m");
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy clicked(&view, &DoingTextView::durationClicked);
+    QTextCursor onLink(view.document());
+    onLink.setPosition(6);
+    const QPoint point = view.cursorRect(onLink).center() + QPoint(3, 0);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.first().first().toString(), "25m");
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(DoingDay, KeysTypedThroughTheDayAreWrittenAsExpected)
+{
+    Content content("", "", "");
+    DoingTextView doing;
+    TodoTextView todo;
+    TextView distractions;
+    doing.attachDocument(content.doingString());
+    todo.attachDocument(content.todoString());
+    distractions.attachDocument(content.distractionsString());
+
+    QTest::keyClicks(&doing, "Plan the day");
+    QTest::keyClick(&doing, Qt::Key_Return);
+    QTest::keyClicks(&doing, "Write the report");
+    QTest::keyClick(&doing, Qt::Key_Return);
+    QTest::keyClicks(&doing, "Draft 25m");
+    QTest::keyClick(&doing, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(&doing, Qt::Key_Return);
+    QTest::keyClicks(&doing, "Check figures");
+    QTest::keyClick(&doing, Qt::Key_Return);
+    QTest::keyClicks(&doing, "Ask Sam");
+
+    QTest::keyClicks(&todo, "Call the printer");
+    QTest::keyClick(&todo, Qt::Key_Return);
+    QTest::keyClicks(&todo, "Buy milk");
+    QTest::keyClick(&todo, Qt::Key_Up);
+    QTest::keyClick(&todo, Qt::Key_Return, Qt::ShiftModifier);
+
+    QTest::keyClicks(&distractions, "Look up trains");
+    QTest::keyClick(&distractions, Qt::Key_Return);
+    QTest::keyClicks(&distractions, "pay gas");
+
+    EXPECT_EQ(content.fileData(),
+        file("- Plan the day\n    - Write the report\n        - ~~Draft 25m~~\n"
+             "        - Check figures\n            - Ask Sam",
+            "~~Call the printer~~\nBuy milk", "Look up trains\npay gas"));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "content/content.h"
+#include "editors/textview.h"
+#include "platform/textformat.h"
+#include "platform/verbatimtext.h"
+#include "printers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextViewTest : public ::testing::Test
+{
+protected:
+    // The view moves to the new document before the old one goes.
+    void show(const QString &text)
+    {
+        auto shown = std::make_unique<Content>(QString(), QString(), text);
+        view.attachDocument(shown->distractionsString());
+        content = std::move(shown);
+    }
+
+    void placeCaret(int position, int anchor = -1)
+    {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(anchor < 0 ? position : anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+    }
+
+    QString text() const { return verbatimText(*view.document()); }
+
+    std::unique_ptr<Content> content;
+    TextView view;
+};
+
+TEST_F(TextViewTest, LineGeometry)
+{
+    show("ab\ncd\n");
+    EXPECT_EQ(view.rangeOfLine(0), (TextRange { 0, 2 }));
+    EXPECT_EQ(view.rangeOfLine(1), (TextRange { 3, 2 }));
+    EXPECT_EQ(view.rangeOfLine(2), (TextRange { 6, 0 }));
+    EXPECT_EQ(view.endOfLine(1), (TextRange { 5, 0 }));
+    EXPECT_EQ(view.endOfLine(2), (TextRange { 6, 0 }));
+    EXPECT_EQ(view.rangeOfLine(3), (TextRange { 6, 0 }));
+    EXPECT_EQ(view.endOfLine(99), (TextRange { 6, 0 }));
+    EXPECT_EQ(view.rangeOfLine(-1), (TextRange { 0, 0 }));
+    const struct
+    {
+        int position;
+        int anchor;
+        int line;
+    } carets[] = { { 3, -1, 1 }, { 2, -1, 0 }, { 4, 1, 0 }, { 1, 4, 0 }, { 6, -1, 2 } };
+    for (const auto &c : carets) {
+        placeCaret(c.position, c.anchor);
+        EXPECT_EQ(view.currentLineIndex(), c.line) << c.position;
+    }
+}
+
+TEST_F(TextViewTest, LineGeometryOfAnEmptyTextAndOfWideCharacters)
+{
+    show("");
+    EXPECT_EQ(view.currentLineIndex(), 0);
+    EXPECT_EQ(view.rangeOfLine(0), (TextRange { 0, 0 }));
+    EXPECT_EQ(view.endOfLine(0), (TextRange { 0, 0 }));
+    show(QString::fromUtf16(u"\U0001F600a\nb"));
+    EXPECT_EQ(view.rangeOfLine(0), (TextRange { 0, 3 }));
+    EXPECT_EQ(view.rangeOfLine(1), (TextRange { 4, 1 }));
+    placeCaret(4);
+    EXPECT_EQ(view.currentLineIndex(), 1);
+}
+
+TEST_F(TextViewTest, EscWithAnyModifierAsksToHideAndTypesNothing)
+{
+    show("a");
+    QSignalSpy hide(&view, &TextView::hideRequested);
+    const Qt::KeyboardModifiers modifiers[] = { Qt::NoModifier, Qt::ShiftModifier,
+        Qt::ControlModifier, Qt::AltModifier, Qt::ControlModifier | Qt::ShiftModifier };
+    for (const Qt::KeyboardModifiers modifier : modifiers)
+        QTest::keyClick(&view, Qt::Key_Escape, modifier);
+    EXPECT_EQ(hide.count(), 5);
+    EXPECT_EQ(text(), "a");
+}
+
+TEST_F(TextViewTest, PasteAndDropInsertPlainTextWithTheTypingFormat)
+{
+    show("ab");
+    placeCaret(1);
+    auto *data = new QMimeData;
+    data->setHtml("<b style='font-size:40pt;color:red'>X</b><p style='margin-left:90px'>Y</p>");
+    data->setText("X\r\nY");
+    QApplication::clipboard()->setMimeData(data);
+    QTest::keySequence(&view, QKeySequence::Paste);
+    EXPECT_EQ(text(), "aX\r\nYb");
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(headIndent(block), 0.0);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            EXPECT_FALSE(format.hasProperty(QTextFormat::FontWeight));
+            EXPECT_FALSE(format.hasProperty(QTextFormat::ForegroundBrush));
+            EXPECT_FALSE(format.hasProperty(QTextFormat::FontPointSize));
+        }
+    }
+}
+
+TEST_F(TextViewTest, CopyGivesTheCharactersAsTheyAre)
+{
+    const QString awkward = QString::fromUtf16(u"a\u00A0b\rc\u2029d\ne");
+    show(awkward);
+    view.selectAll();
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), awkward);
+}
+
+TEST_F(TextViewTest, EachDocumentKeepsItsOwnUndoHistory)
+{
+    Content both("", "", "");
+    TextView other;
+    view.attachDocument(both.todoString());
+    other.attachDocument(both.distractionsString());
+    QTest::keyClicks(&view, "todo");
+    QTest::keyClicks(&other, "notes");
+    QSignalSpy undone(&view, &TextView::undone);
+    QTest::keySequence(&view, QKeySequence::Undo);
+    EXPECT_EQ(verbatimText(*both.todoString()), "");
+    EXPECT_EQ(verbatimText(*both.distractionsString()), "notes");
+    EXPECT_EQ(undone.count(), 1);
+    QTest::keySequence(&view, QKeySequence::Redo);
+    EXPECT_EQ(verbatimText(*both.todoString()), "todo");
+}
+
+TEST_F(TextViewTest, ContextMenuUndoIsToldOf)
+{
+    show("");
+    QTest::keyClicks(&view, "x");
+    QSignalSpy undone(&view, &TextView::undone);
+    QMenu *shown = nullptr;
+    QObject::connect(&view, &TextView::contextMenuRequested, [&](QMenu *menu) { shown = menu; });
+    QContextMenuEvent event(
+        QContextMenuEvent::Keyboard, QPoint(5, 5), view.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view.viewport(), &event);
+    ASSERT_NE(shown, nullptr);
+    QAction *undo = shown->findChild<QAction *>("edit-undo");
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(undone.count(), 1);
+    shown->close();
+}
+
+} // namespace

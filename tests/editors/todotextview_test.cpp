@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "content/content.h"
+#include "content/stringextensions.h"
+#include "editors/todotextview.h"
+#include "platform/verbatimtext.h"
+#include "printers.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TodoTextViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { view.attachDocument(content.todoString()); }
+
+    void placeCaret(int position, int anchor = -1)
+    {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(anchor < 0 ? position : anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+    }
+
+    QList<bool> completed() const
+    {
+        QList<bool> lines;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            lines.append(isCompletedLine(block));
+        return lines;
+    }
+
+    Content content { "", "one\ntwo\nthree", "" };
+    TodoTextView view;
+};
+
+TEST_F(TodoTextViewTest, ShiftReturnStrikesTheWholeLineAndInsertsNothing)
+{
+    placeCaret(5);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(completed(), (QList<bool> { false, true, false }));
+    EXPECT_EQ(verbatimText(*view.document()), "one\ntwo\nthree");
+    QTextCursor lineFeed(view.document());
+    lineFeed.setPosition(7);
+    lineFeed.setPosition(8, QTextCursor::KeepAnchor);
+    EXPECT_FALSE(lineFeed.charFormat().fontStrikeOut());
+    EXPECT_EQ(content.fileData().split('\n').mid(4, 3),
+        (QList<QByteArray> { "one", "~~two~~", "three" }));
+}
+
+TEST_F(TodoTextViewTest, CtrlShiftXTakesTheStrikeOff)
+{
+    placeCaret(1);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(completed(), (QList<bool> { true, false, false }));
+    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(completed(), (QList<bool> { false, false, false }));
+    EXPECT_EQ(verbatimText(*view.document()), "one\ntwo\nthree");
+}
+
+TEST_F(TodoTextViewTest, OnlyTheLineOfTheSelectionStartIsMarked)
+{
+    placeCaret(9, 5);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(completed(), (QList<bool> { false, true, false }));
+}
+
+TEST_F(TodoTextViewTest, MarkingIsUndoneAndRedoneAsOneStep)
+{
+    placeCaret(0);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keySequence(&view, QKeySequence::Undo);
+    EXPECT_EQ(completed(), (QList<bool> { false, false, false }));
+    QTest::keySequence(&view, QKeySequence::Redo);
+    EXPECT_EQ(completed(), (QList<bool> { true, false, false }));
+}
+
+TEST_F(TodoTextViewTest, OtherKeysReachTheEditor)
+{
+    placeCaret(3);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(verbatimText(*view.document()), "one\n\ntwo\nthree");
+    placeCaret(0);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(completed(), (QList<bool> { true, false, false, false }));
+}
+
+} // namespace
