@@ -18,26 +18,27 @@ void require(bool condition)
         std::abort();
 }
 
-QList<ListItem> lines(const QTextDocument &document)
-{
-    QList<ListItem> items;
-    for (const QTextBlock &line : splitLines(document))
-        items.append(lineItem(line));
-    return items;
-}
-
 // What the panes hold, as the file keeps it: the Doing lines but the empty ones at the end
 // (an empty last line comes back only as the line feed before it), the Todo lines that are
 // not empty, and the Distractions text.
 FileSections sectionsOf(const Content &content)
 {
     const auto isEmpty = [](const ListItem &item) { return item.text.isEmpty(); };
-    QList<ListItem> doing = lines(*content.doingString());
+    QList<ListItem> doing = lineItems(*content.doingString());
     while (!doing.isEmpty() && isEmpty(doing.last()))
         doing.removeLast();
-    QList<ListItem> todo = lines(*content.todoString());
+    QList<ListItem> todo = lineItems(*content.todoString());
     todo.removeIf(isEmpty);
     return { doing, todo, verbatimText(*content.distractionsString()) };
+}
+
+// The bytes after the second separator, as the file holds them.
+QByteArrayView distractionBytes(QByteArrayView bytes)
+{
+    const QByteArray separator = sectionSeparator().toUtf8();
+    const qsizetype first = bytes.indexOf(separator);
+    const qsizetype second = bytes.indexOf(separator, first + separator.size());
+    return bytes.sliced(second + separator.size());
 }
 
 } // namespace
@@ -53,11 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArrayView bytes(data, qsizetype(size));
     FileSections sections;
-    if (!decodeFile(bytes, sections).ok())
+    const ReadResult result = decodeFile(bytes, sections);
+    if (!result.ok()) {
+        require(!result.error.contains(QLatin1String("-1")));
         return 0;
+    }
+    const QByteArray written = encodeFile(sections);
     FileSections reread;
-    require(decodeFile(encodeFile(sections), reread).ok());
+    require(decodeFile(written, reread).ok());
     require(reread == sections);
+    require(written.endsWith(distractionBytes(bytes)));
 
     Content content("", "", "");
     require(content.readFileData(bytes).ok());

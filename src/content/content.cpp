@@ -23,14 +23,6 @@ QTextDocument *newPaneDocument(QStringView text, QObject *parent)
     return document;
 }
 
-QList<ListItem> documentItems(const QTextDocument &document)
-{
-    QList<ListItem> items;
-    for (const QTextBlock &line : splitLines(document))
-        items.append(lineItem(line));
-    return items;
-}
-
 // Refills a document without leaving undo history behind or marking it modified.
 template<typename Fill>
 void refill(QTextDocument &document, Fill fill)
@@ -100,6 +92,6 @@ ReadResult Content::readFileData(QByteArrayView bytes)
 
 QByteArray Content::fileData() const
 {
-    return encodeFile({ documentItems(*m_doingString), documentItems(*m_todoString),
+    return encodeFile({ lineItems(*m_doingString), lineItems(*m_todoString),
         verbatimText(*m_distractionsString) });
 }

@@ -104,3 +104,11 @@ ListItem lineItem(const QTextBlock &line)
 {
     return ListItem { lineIndentLevel(line), isCompletedLine(line), verbatimText(line) };
 }
+
+QList<ListItem> lineItems(const QTextDocument &document)
+{
+    QList<ListItem> items;
+    for (const QTextBlock &line : splitLines(document))
+        items.append(lineItem(line));
+    return items;
+}

@@ -40,3 +40,6 @@ bool isCompletedLine(const QTextBlock &line);
 
 /// A line of a pane document as an item: level, completion and verbatim text.
 ListItem lineItem(const QTextBlock &line);
+
+/// The lines of a pane document (splitLines) as items.
+QList<ListItem> lineItems(const QTextDocument &document);

@@ -19,6 +19,7 @@ TextView::TextView(QWidget *parent)
     setAcceptRichText(false);
     setViewportMargins(clipViewMargins());
     document()->setDefaultFont(paneFont());
+    connect(this, &QTextEdit::currentCharFormatChanged, this, &TextView::dropStandInMark);
 }
 
 void TextView::attachDocument(QTextDocument *document)
@@ -122,7 +123,7 @@ void TextView::insertPlainText(const QString &text)
     runUserEdit(
         [&] {
             QTextCursor cursor = textCursor();
-            insertVerbatim(cursor, text, cursor.charFormat());
+            insertVerbatim(cursor, text, typingFormat(cursor.charFormat()));
             setTextCursor(cursor);
         },
         int(text.count(u'\n')));
@@ -134,6 +135,13 @@ void TextView::setRangeCompleted(const TextRange &range, bool completed)
     cursor.setPosition(range.location);
     cursor.setPosition(range.location + range.length, QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(completionFormat(completed));
+}
+
+// The caret next to a stand-in would give what is typed there the stand-in's mark.
+void TextView::dropStandInMark(const QTextCharFormat &format)
+{
+    if (format.hasProperty(VerbatimCharacterProperty) && !textCursor().hasSelection())
+        setCurrentCharFormat(typingFormat(format));
 }
 
 // Only an edit of a selection that spans lines, or a deletion at the edge of a line, can

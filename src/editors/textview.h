@@ -68,6 +68,7 @@ protected:
     void setRangeCompleted(const TextRange &range, bool completed);
 
 private:
+    void dropStandInMark(const QTextCharFormat &format);
     bool mayReplaceLineBreak(const QKeyEvent *event) const;
     bool selectionHoldsLineBreak() const;
     void routeEditActions(QMenu *menu);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QtGlobal>
+#include <QTextFormat>
 
 class QFont;
 class QTextBlock;
@@ -12,8 +12,15 @@ class QTextCharFormat;
 inline constexpr qreal indentWidth = 15.0;
 /// Points of space below every item and every Distractions paragraph.
 inline constexpr qreal paragraphSpacing = 10.0;
-/// The deepest level a head indent is read as; deeper indents are written at this level.
-inline constexpr qint64 maxLevel = qint64(1) << 24;
+/// The deepest level a head indent is read as; deeper indents are written at this level, so
+/// that no written line grows past a few kilobytes.
+inline constexpr qint64 maxLevel = 4096;
+
+/// The properties this program keeps on character formats of its own.
+enum FormatProperty {
+    /// On a stand-in: the character it stands for (see verbatimtext.h).
+    VerbatimCharacterProperty = QTextFormat::UserProperty + 1,
+};
 
 /// The font of every pane: "SF Pro Text" at 14 points where installed, else the desktop's
 /// general font at 14 points. Made once, on first use; needs a QGuiApplication.

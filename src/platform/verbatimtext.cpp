@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "verbatimtext.h"
 
+#include "textformat.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
-
-// The character a stand-in remembers, on the stand-in's character format.
-constexpr int verbatimCharacterProperty = QTextFormat::UserProperty + 1;
 
 struct StandIn
 {
@@ -54,12 +53,18 @@ void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat
             continue;
         cursor.insertText(text.sliced(start, i - start).toString(), format);
         QTextCharFormat standInFormat = format;
-        standInFormat.setProperty(verbatimCharacterProperty, int(text[i].unicode()));
+        standInFormat.setProperty(VerbatimCharacterProperty, int(text[i].unicode()));
         cursor.insertText(QString(QChar(shown)), standInFormat);
         start = i + 1;
     }
     cursor.insertText(text.sliced(start).toString(), format);
     cursor.endEditBlock();
+}
+
+QTextCharFormat typingFormat(QTextCharFormat format)
+{
+    format.clearProperty(VerbatimCharacterProperty);
+    return format;
 }
 
 QString verbatimText(const QTextBlock &block)
@@ -69,11 +74,11 @@ QString verbatimText(const QTextBlock &block)
         return text;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const int character = fragment.charFormat().property(verbatimCharacterProperty).toInt();
+        const int character = fragment.charFormat().property(VerbatimCharacterProperty).toInt();
         if (character == 0)
             continue;
-        // Text typed right after a stand-in inherits its format; only the stand-in itself
-        // turns back.
+        // Text inserted right after a stand-in with the stand-in's own format stays itself
+        // all the same, unless it is the very stand-in character.
         const qsizetype begin = fragment.position() - block.position();
         for (qsizetype i = begin; i < begin + fragment.length(); ++i) {
             if (text[i] == QChar(shownFor(char16_t(character))))

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QTextCharFormat>
 
 class QTextBlock;
-class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -13,6 +13,10 @@ class QTextDocument;
 /// otherwise turn into block breaks (carriage return, paragraph separator, the frame marks) are
 /// stored as visible stand-ins that remember the character they stand for.
 void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat &format);
+
+/// The format for text typed or pasted next to a stand-in: its format without the mark of a
+/// stand-in, so that the text is kept as typed.
+QTextCharFormat typingFormat(QTextCharFormat format);
 
 /// The block's text with every stand-in turned back into its character; no line feed.
 QString verbatimText(const QTextBlock &block);

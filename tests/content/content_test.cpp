@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "content/content.h"
 #include "content/stringextensions.h"
+#include "fixtures.h"
 #include "platform/textformat.h"
 #include "platform/verbatimtext.h"
 #include "printers.h"
@@ -15,18 +16,6 @@
 
 namespace {
 
-QByteArray sample()
-{
-    QFile file(QStringLiteral(TEST_DATA_DIR "/sample.quillfold"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
-QByteArray file(const QString &doing, const QString &todo, const QString &distractions)
-{
-    return (doing + sectionSeparator() + todo + sectionSeparator() + distractions).toUtf8();
-}
-
 QStringList texts(const Content &content)
 {
     return { verbatimText(*content.doingString()), verbatimText(*content.todoString()),
@@ -39,21 +28,21 @@ TEST(Content, StartsFromThreePlainTexts)
     EXPECT_EQ(texts(content), (QStringList { "a\n\nb", "c\r", "d\n" }));
     EXPECT_EQ(content.separator().size(), 68);
     EXPECT_EQ(content.doingString()->defaultFont(), paneFont());
-    EXPECT_EQ(content.fileData(), file("- a\n- \n- b", "c\r", "d\n"));
+    EXPECT_EQ(content.fileData(), documentFile("- a\n- \n- b", "c\r", "d\n"));
     EXPECT_FALSE(content.doingString()->isUndoAvailable());
 }
 
 TEST(Content, EmptyContentWritesTwoSeparators)
 {
     EXPECT_EQ(Content("", "", "").fileData().size(), 136);
-    EXPECT_EQ(Content("\n", "", "").fileData(), file("- ", "", ""));
-    EXPECT_EQ(Content("a\n\n", "a\n\n", "").fileData(), file("- a\n- ", "a\n", ""));
+    EXPECT_EQ(Content("\n", "", "").fileData(), documentFile("- ", "", ""));
+    EXPECT_EQ(Content("a\n\n", "a\n\n", "").fileData(), documentFile("- a\n- ", "a\n", ""));
 }
 
 TEST(Content, ReadsMarkupIntoFormats)
 {
     Content content("", "", "");
-    ASSERT_TRUE(content.readFileData(sample()).ok());
+    ASSERT_TRUE(content.readFileData(fixture("sample.quillfold")).ok());
     const QTextDocument &doing = *content.doingString();
     ASSERT_EQ(doing.blockCount(), 2);
     EXPECT_EQ(lineItem(doing.firstBlock()), (ListItem { 0, false, "Write the summary" }));
@@ -67,14 +56,14 @@ TEST(Content, ReadsMarkupIntoFormats)
         EXPECT_EQ(block.blockFormat().bottomMargin(), paragraphSpacing);
         EXPECT_EQ(headIndent(block), 0.0);
     }
-    EXPECT_EQ(content.fileData(), sample());
+    EXPECT_EQ(content.fileData(), fixture("sample.quillfold"));
 }
 
 TEST(Content, ReadingLeavesNoUndoHistoryAndNothingModified)
 {
     Content content("x", "y", "z");
     content.doingString()->setModified(true);
-    ASSERT_TRUE(content.readFileData(sample()).ok());
+    ASSERT_TRUE(content.readFileData(fixture("sample.quillfold")).ok());
     for (const QTextDocument *document :
         { content.doingString(), content.todoString(), content.distractionsString() }) {
         EXPECT_FALSE(document->isUndoAvailable());
@@ -86,17 +75,17 @@ TEST(Content, ReadingLeavesNoUndoHistoryAndNothingModified)
 TEST(Content, ReadingAgainReplacesTheTexts)
 {
     Content content("", "", "");
-    ASSERT_TRUE(content.readFileData(sample()).ok());
-    ASSERT_TRUE(content.readFileData(file("    - ~~a~~", "", "b")).ok());
+    ASSERT_TRUE(content.readFileData(fixture("sample.quillfold")).ok());
+    ASSERT_TRUE(content.readFileData(documentFile("    - ~~a~~", "", "b")).ok());
     EXPECT_EQ(texts(content), (QStringList { "a", "", "b" }));
     EXPECT_EQ(lineItem(content.doingString()->firstBlock()), (ListItem { 1, true, "a" }));
-    EXPECT_EQ(content.fileData(), file("    - ~~a~~", "", "b"));
+    EXPECT_EQ(content.fileData(), documentFile("    - ~~a~~", "", "b"));
 }
 
 TEST(Content, RefusedFileLeavesTheTextsAsTheyWere)
 {
-    const QByteArray refused[]
-        = { "no separators", QByteArray("\xFF") + sample(), "- a" + sectionSeparator().toUtf8() };
+    const QByteArray refused[] = { "no separators",
+        QByteArray("\xFF") + fixture("sample.quillfold"), "- a" + sectionSeparator().toUtf8() };
     for (const QByteArray &bytes : refused) {
         Content content("a", "b", "c");
         const ReadResult result = content.readFileData(bytes);
@@ -110,7 +99,7 @@ TEST(Content, EveryCharacterSurvivesTheDocuments)
 {
     const QString awkward = QStringLiteral("\r\u2028\u2029\u00A0\t\v\f") + QChar(0)
         + QStringLiteral("\U0001F469\u200D\U0001F4BB e\u0301\uFFFC\uFDD0\uFDD1");
-    const QByteArray bytes = file(
+    const QByteArray bytes = documentFile(
         "- " + awkward + "\n    - ~~" + awkward + "~~", awkward, awkward + "\r\n" + awkward + "\n");
     Content content("", "", "");
     ASSERT_TRUE(content.readFileData(bytes).ok());
@@ -129,7 +118,7 @@ TEST(Content, SettersReplaceTheDocumentAndTellObservers)
     EXPECT_EQ(content.todoString(), document);
     EXPECT_EQ(document->parent(), &content);
     EXPECT_EQ(content.property("todoString").value<QTextDocument *>(), document);
-    EXPECT_EQ(content.fileData(), file("- a", "new", "c"));
+    EXPECT_EQ(content.fileData(), documentFile("- a", "new", "c"));
 }
 
 QByteArray randomFile(QRandomGenerator &random)
@@ -144,7 +133,7 @@ QByteArray randomFile(QRandomGenerator &random)
     // An empty last Doing item comes back only as the line feed before it, so each reading
     // would drop one more; a generated Doing text ends with a task.
     sections[0].append("- end");
-    return file(sections[0].join('\n'), sections[1].join('\n'), sections[2].join('\n'));
+    return documentFile(sections[0].join('\n'), sections[1].join('\n'), sections[2].join('\n'));
 }
 
 TEST(Content, WriteReadWriteThroughDocumentsGivesTheSameBytes)

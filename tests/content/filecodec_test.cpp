@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "content/filecodec.h"
+#include "fixtures.h"
 #include "printers.h"
 
 #include <QFile>
@@ -7,18 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-QByteArray file(const QString &doing, const QString &todo, const QString &distractions)
-{
-    return (doing + sectionSeparator() + todo + sectionSeparator() + distractions).toUtf8();
-}
 
 FileSections decoded(QByteArrayView bytes)
 {
@@ -55,12 +44,12 @@ TEST(FileCodec, WritesSectionsAsTheFileLinesOfTheirItems)
         FileSections sections;
         QByteArray bytes;
     } cases[] = {
-        { { { { 0, false, "" } }, {}, "" }, file("- ", "", "") },
+        { { { { 0, false, "" } }, {}, "" }, documentFile("- ", "", "") },
         { { { { 0, false, "" }, { 0, false, "a" }, { 0, false, "" }, { 0, false, "b" } }, {}, "" },
-            file("- \n- a\n- \n- b", "", "") },
+            documentFile("- \n- a\n- \n- b", "", "") },
         { { {}, { { 0, false, "a" }, { 0, false, "" }, { 0, true, "b" } }, "" },
-            file("", "a\n\n~~b~~", "") },
-        { { {}, {}, "\n\n  x\n\n" }, file("", "", "\n\n  x\n\n") },
+            documentFile("", "a\n\n~~b~~", "") },
+        { { {}, {}, "\n\n  x\n\n" }, documentFile("", "", "\n\n  x\n\n") },
     };
     for (const auto &c : cases)
         EXPECT_EQ(encodeFile(c.sections), c.bytes) << c.bytes.toStdString();
@@ -68,7 +57,7 @@ TEST(FileCodec, WritesSectionsAsTheFileLinesOfTheirItems)
 
 TEST(FileCodec, BlankLinesVanishOnReading)
 {
-    const FileSections sections = decoded(file("- a\n\n\n    - b\n", "\nc\n\n", "\n"));
+    const FileSections sections = decoded(documentFile("- a\n\n\n    - b\n", "\nc\n\n", "\n"));
     EXPECT_EQ(sections.doing, (QList<ListItem> { { 0, false, "a" }, { 1, false, "b" } }));
     EXPECT_EQ(sections.todo, (QList<ListItem> { { 0, false, "c" } }));
     EXPECT_EQ(sections.distractions, "\n");
@@ -77,7 +66,7 @@ TEST(FileCodec, BlankLinesVanishOnReading)
 TEST(FileCodec, DistractionsKeepFurtherSeparators)
 {
     const QString distractions = "notes" + sectionSeparator() + "more" + sectionSeparator();
-    const QByteArray bytes = file("- a", "b", distractions);
+    const QByteArray bytes = documentFile("- a", "b", distractions);
     EXPECT_EQ(decoded(bytes).distractions, distractions);
     EXPECT_EQ(encodeFile(decoded(bytes)), bytes);
 }
@@ -90,27 +79,35 @@ TEST(FileCodec, TodoThatLooksLikeASeparatorStaysInItsSection)
     const FileSections read = decoded(encodeFile(sections));
     EXPECT_EQ(read.todo, (QList<ListItem> { { 0, false, "a" }, { 0, false, hashes } }));
     EXPECT_EQ(read.distractions, "d");
-    EXPECT_EQ(encodeFile({ {}, { { 0, false, "a" }, { 0, false, "" } }, "" }), file("", "a\n", ""));
+    EXPECT_EQ(encodeFile({ {}, { { 0, false, "a" }, { 0, false, "" } }, "" }),
+        documentFile("", "a\n", ""));
 }
 
 TEST(FileCodec, EveryCharacterSurvivesByteForByte)
 {
     const QString awkward = QStringLiteral("\r\u2028\u2029\u00A0\t\v\f") + QChar(0)
         + QStringLiteral("\U0001F469\u200D\U0001F4BB e\u0301 \uFEFF \uFFFC\uFDD0");
-    const QByteArray bytes = file(
+    const QByteArray bytes = documentFile(
         "- " + awkward + "\n    - ~~" + awkward + "~~", awkward + "\r", awkward + "\r\n" + awkward);
     EXPECT_EQ(encodeFile(decoded(bytes)), bytes);
 }
 
-TEST(FileCodec, SkipsALeadingByteOrderMark)
+TEST(FileCodec, SkipsOnlyALeadingByteOrderMark)
 {
-    EXPECT_EQ(decoded("\xEF\xBB\xBF" + file("- a", "", "")).doing,
-        (QList<ListItem> { { 0, false, "a" } }));
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QString markCharacter(QChar(0xFEFF));
+    EXPECT_EQ(decoded(mark + documentFile("- a")).doing, (QList<ListItem> { { 0, false, "a" } }));
+    EXPECT_EQ(
+        decoded(mark + mark + documentFile("- a")).doing, (QList<ListItem> { { 0, false, " a" } }));
+    const QByteArray marked = documentFile("", markCharacter, markCharacter + "x");
+    EXPECT_EQ(decoded(marked).todo, (QList<ListItem> { { 0, false, markCharacter } }));
+    EXPECT_EQ(decoded(marked).distractions, markCharacter + "x");
+    EXPECT_EQ(encodeFile(decoded(marked)), marked);
 }
 
 TEST(FileCodec, RefusesWhatItCannotRead)
 {
-    const QByteArray valid = file("- a", "b", "c");
+    const QByteArray valid = documentFile("- a", "b", "c");
     const struct
     {
         QByteArray bytes;

@@ -3,6 +3,7 @@
 #include "content/stringextensions.h"
 #include "editors/doingtextview.h"
 #include "editors/todotextview.h"
+#include "fixtures.h"
 #include "platform/textformat.h"
 #include "platform/verbatimtext.h"
 #include "printers.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-QByteArray file(const QString &doing, const QString &todo = {}, const QString &distractions = {})
-{
-    return (doing + sectionSeparator() + todo + sectionSeparator() + distractions).toUtf8();
-}
-
 class DoingTextViewTest : public ::testing::Test
 {
 protected:
@@ -31,7 +27,7 @@ protected:
     void load(const QString &doing)
     {
         auto loaded = std::make_unique<Content>("", "", "");
-        ASSERT_TRUE(loaded->readFileData(file(doing)).ok());
+        ASSERT_TRUE(loaded->readFileData(documentFile(doing)).ok());
         view.attachDocument(loaded->doingString());
         content = std::move(loaded);
     }
@@ -290,7 +286,7 @@ TEST_F(DoingTextViewTest, DurationsAreDrawnAsLinksThatFollowTheText)
     const QList<QTextLayout::FormatRange> after = block.layout()->formats();
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(after[0].start, 13);
-    EXPECT_EQ(content->fileData(), file("- call 25 then 1h"));
+    EXPECT_EQ(content->fileData(), documentFile("- call 25 then 1h"));
 }
 
 TEST_F(DoingTextViewTest, ClickingALinkReportsItsDuration)
@@ -342,8 +338,8 @@ TEST(DoingDay, KeysTypedThroughTheDayAreWrittenAsExpected)
     QTest::keyClicks(&distractions, "pay gas");
 
     EXPECT_EQ(content.fileData(),
-        file("- Plan the day\n    - Write the report\n        - ~~Draft 25m~~\n"
-             "        - Check figures\n            - Ask Sam",
+        documentFile("- Plan the day\n    - Write the report\n        - ~~Draft 25m~~\n"
+                     "        - Check figures\n            - Ask Sam",
             "~~Call the printer~~\nBuy milk", "Look up trains\npay gas"));
 }
 

@@ -111,6 +111,17 @@ TEST_F(TextViewTest, PasteAndDropInsertPlainTextWithTheTypingFormat)
     }
 }
 
+TEST_F(TextViewTest, TypingNextToAKeptCharacterKeepsWhatIsTyped)
+{
+    show("a\r");
+    placeCaret(2);
+    // QTest types ASCII only; a key event with text stands for a key of another layout.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x240D)));
+    QApplication::sendEvent(&view, &press);
+    QTest::keyClicks(&view, "b");
+    EXPECT_EQ(text(), QString::fromUtf16(u"a\r\u240Db"));
+}
+
 TEST_F(TextViewTest, CopyGivesTheCharactersAsTheyAre)
 {
     const QString awkward = QString::fromUtf16(u"a\u00A0b\rc\u2029d\ne");

@@ -45,11 +45,9 @@ TEST(VerbatimText, TextTypedAfterAStandInStaysItself)
     QTextDocument document;
     QTextCursor cursor(&document);
     insertVerbatim(cursor, QStringLiteral("a\r"), QTextCharFormat());
-    // Typing takes the format of the character before the caret: the stand-in's.
-    cursor.insertText(QStringLiteral("b\u240D"), cursor.charFormat());
-    EXPECT_EQ(verbatimText(document), QStringLiteral("a\rb\r"));
-    cursor.insertText(QStringLiteral("\u240D"), QTextCharFormat());
-    EXPECT_EQ(verbatimText(document), QStringLiteral("a\rb\r\u240D"));
+    cursor.insertText(QStringLiteral("b\u240D"), typingFormat(cursor.charFormat()));
+    cursor.insertText(QStringLiteral("c"), cursor.charFormat());
+    EXPECT_EQ(verbatimText(document), QStringLiteral("a\rb\u240Dc"));
 }
 
 TEST(VerbatimText, KeepsTheGivenFormat)
