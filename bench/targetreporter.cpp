@@ -2,6 +2,7 @@
 #include "targetreporter.h"
 
 #include <cstdio>
+#include <iostream>
 
 void TargetReporter::ReportRuns(const std::vector<Run> &runs)
 {
@@ -20,18 +21,17 @@ bool TargetReporter::reportTargets(const std::vector<BenchTarget> &targets) cons
         const auto measured = m_secondsPerIteration.find(target.measured);
         const auto baseline = m_secondsPerIteration.find(target.baseline);
         if (measured == m_secondsPerIteration.end() || baseline == m_secondsPerIteration.end()) {
-            std::printf(
-                "target %s: not measured (limit %.2f) MISSED\n", target.name.c_str(), target.limit);
+            std::fprintf(stderr, "target %s: not measured (limit %.2f) MISSED\n",
+                target.name.c_str(), target.limit);
             met = false;
             continue;
         }
         const double ratio = measured->second / baseline->second;
         const bool ok = ratio <= target.limit;
-        std::printf("target %s: %.2f (limit %.2f) %s\n", target.name.c_str(), ratio, target.limit,
-            ok ? "ok" : "MISSED");
+        std::fprintf(stderr, "target %s: %.2f (limit %.2f) %s\n", target.name.c_str(), ratio,
+            target.limit, ok ? "ok" : "MISSED");
         met = met && ok;
     }
-    std::fflush(stdout);
     return met;
 }
 
@@ -39,6 +39,8 @@ int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets
 {
     benchmark::Initialize(&argc, argv);
     TargetReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.reportTargets(targets) ? 0 : 1;

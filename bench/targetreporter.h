@@ -17,7 +17,9 @@ struct BenchTarget
 };
 
 /// Prints the usual console table, keeps each benchmark's time per iteration, and then
-/// prints one line per target: "target NAME: RATIO (limit LIMIT) ok" or "... MISSED".
+/// prints one line per target: "target NAME: RATIO (limit LIMIT) ok" or "... MISSED". All of
+/// it goes to standard error, so that the program's own diagnostics on standard output can be
+/// dropped.
 class TargetReporter : public benchmark::ConsoleReporter
 {
 public:

@@ -21,20 +21,24 @@ DoingTextView::DoingTextView(QWidget *parent)
     , m_highlighter(new DurationHighlighter(this))
 {
     m_content.addLine(0, false);
-    m_highlighter->setDocument(document());
+    linkDurations(document());
     viewport()->setMouseTracking(true);
     connect(this, &TextView::undone, this, &DoingTextView::undoOccurred);
 }
 
 void DoingTextView::attachDocument(QTextDocument *document)
 {
+    linkDurations(document);
     TextView::attachDocument(document);
-    m_highlighter->setDocument(document);
     rebuildLines();
 }
 
-void DoingTextView::linkDurations()
+// Draws the links of the whole text before the view lays it out: on a text already laid out,
+// every line given a link would be laid out anew, one after the other. From then on the
+// highlighter follows the edits line by line.
+void DoingTextView::linkDurations(QTextDocument *document)
 {
+    m_highlighter->setDocument(document);
     m_highlighter->rehighlight();
 }
 

@@ -25,9 +25,6 @@ public:
     /// Whether the next reflow has work to do.
     bool reflowRequired() const { return m_reflowRequired; }
 
-    /// Draws every duration of the text as a link anew.
-    void linkDurations();
-
     /// Repairs the levels of the text and rebuilds the model, when an edit asked for it.
     void reflowIfRequired();
 
@@ -65,6 +62,7 @@ protected:
     void runUserEdit(const std::function<void()> &edit, int insertedBreaks) override;
 
 private:
+    void linkDurations(QTextDocument *document);
     bool lastLineBlank() const;
     void moveCaretTo(int position);
     QString durationUnder(const QPoint &viewportPoint) const;

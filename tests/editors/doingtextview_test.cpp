@@ -268,7 +268,6 @@ TEST_F(DoingTextViewTest, AnUndoInAnotherPaneReadsTheDoingModelAgain)
 TEST_F(DoingTextViewTest, DurationsAreDrawnAsLinksThatFollowTheText)
 {
     load("- call 25m then 1h");
-    view.linkDurations();
     const QTextBlock block = view.document()->firstBlock();
     QList<int> linkStarts;
     for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
