@@ -18,6 +18,9 @@ TextView::TextView(QWidget *parent)
 {
     setAcceptRichText(false);
     setViewportMargins(clipViewMargins());
+    // The inset around the text is part of the page, not a frame of its own.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     document()->setDefaultFont(paneFont());
     connect(this, &QTextEdit::currentCharFormatChanged, this, &TextView::dropStandInMark);
 }
