@@ -64,6 +64,11 @@ void TextView::redoEdit()
     redo();
 }
 
+void TextView::cutSelection()
+{
+    runUserEdit([this] { cut(); }, 0);
+}
+
 void TextView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -185,6 +190,6 @@ void TextView::routeEditActions(QMenu *menu)
     };
     route("edit-undo", [this] { undoEdit(); });
     route("edit-redo", [this] { redoEdit(); });
-    route("edit-cut", [this] { runUserEdit([this] { cut(); }, 0); });
+    route("edit-cut", [this] { cutSelection(); });
     route("edit-delete", [this] { runUserEdit([this] { textCursor().removeSelectedText(); }, 0); });
 }

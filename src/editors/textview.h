@@ -39,6 +39,9 @@ public:
     /// Redoes the last undone edit of this pane.
     void redoEdit();
 
+    /// Moves the selection to the clipboard.
+    void cutSelection();
+
 signals:
     /// Esc was pressed, with or without modifiers: the application should hide.
     void hideRequested();

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "documentprompts.h"
+
+/// The document system's questions as the desktop's dialogs.
+class DialogPrompts : public DocumentPrompts
+{
+public:
+    Answer askToSaveChanges(QWidget *window, const QString &documentName) override;
+    QString chooseFileToOpen(QWidget *window) override;
+    QString chooseFileToSave(QWidget *window, const QString &suggestedPath) override;
+    void showError(QWidget *window, const QString &message) override;
+};

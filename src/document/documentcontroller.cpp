@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+#include "documentcontroller.h"
+
+#include "document.h"
+#include "documentprompts.h"
+#include "settingskeys.h"
+#include "singlewindowcontroller.h"
+#include "ui_main_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <utility>
+
+DocumentController::DocumentController(
+    QSettings *settings, DocumentPrompts *prompts, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_prompts(prompts)
+{ }
+
+DocumentController::~DocumentController()
+{
+    qDeleteAll(m_documents);
+}
+
+Document *DocumentController::openUntitledDocumentAndDisplay()
+{
+    auto *document = new Document;
+    display(document);
+    return document;
+}
+
+Document *DocumentController::openDocument(const QString &path)
+{
+    if (Document *open = documentOfFile(path)) {
+        open->window()->raise();
+        open->window()->activateWindow();
+        return open;
+    }
+    auto *document = new Document;
+    const ReadResult result = document->read(path);
+    if (!result.ok()) {
+        delete document;
+        forgetRecent(QFileInfo(path).absoluteFilePath());
+        showError(nullptr, tr("Could not open “%1”: %2").arg(path, result.error));
+        return nullptr;
+    }
+    display(document);
+    noteRecent(document->filePath());
+    return document;
+}
+
+QStringList DocumentController::recentDocuments() const
+{
+    return m_settings->value(recentDocumentsKey).toStringList();
+}
+
+void DocumentController::clearRecentDocuments()
+{
+    m_settings->remove(recentDocumentsKey);
+    emit recentDocumentsChanged();
+}
+
+bool DocumentController::saveDocument(Document *document)
+{
+    if (document->filePath().isEmpty())
+        return saveDocumentAs(document);
+    const QString error = document->save(document->filePath());
+    if (!error.isEmpty()) {
+        showError(document, tr("Could not save “%1”: %2").arg(document->filePath(), error));
+        return false;
+    }
+    return true;
+}
+
+bool DocumentController::saveDocumentAs(Document *document)
+{
+    const QString suggested = document->filePath().isEmpty()
+        ? document->displayName() + QStringLiteral(".quillfold")
+        : document->filePath();
+    const QString path = m_prompts->chooseFileToSave(document->window(), suggested);
+    if (path.isEmpty())
+        return false;
+    const QString error = document->save(path);
+    if (!error.isEmpty()) {
+        showError(document, tr("Could not save “%1”: %2").arg(path, error));
+        return false;
+    }
+    noteRecent(document->filePath());
+    return true;
+}
+
+void DocumentController::revertDocument(Document *document)
+{
+    if (document->filePath().isEmpty())
+        return;
+    const ReadResult result = document->revert();
+    if (!result.ok())
+        showError(
+            document, tr("Could not read “%1” again: %2").arg(document->filePath(), result.error));
+}
+
+bool DocumentController::closeDocument(Document *document)
+{
+    if (document->isModified()) {
+        switch (m_prompts->askToSaveChanges(document->window(), document->displayName())) {
+        case DocumentPrompts::Answer::Save:
+            if (!saveDocument(document))
+                return false;
+            break;
+        case DocumentPrompts::Answer::Discard:
+            break;
+        case DocumentPrompts::Answer::Cancel:
+            return false;
+        }
+    }
+    m_documents.removeOne(document);
+    document->window()->hide();
+    document->deleteLater();
+    if (m_documents.isEmpty())
+        emit lastDocumentClosed();
+    return true;
+}
+
+bool DocumentController::closeAllDocuments()
+{
+    const QList<Document *> documents = m_documents;
+    for (Document *document : documents) {
+        if (!closeDocument(document))
+            return false;
+    }
+    return true;
+}
+
+void DocumentController::activatePane(Pane pane)
+{
+    for (Document *document : std::as_const(m_documents)) {
+        document->window()->show();
+        document->window()->raise();
+        document->window()->activateWindow();
+        document->enableWindow(pane);
+    }
+}
+
+void DocumentController::openDocumentFromDialog()
+{
+    const QString path = m_prompts->chooseFileToOpen(QApplication::activeWindow());
+    if (!path.isEmpty())
+        openDocument(path);
+}
+
+void DocumentController::quit()
+{
+    if (closeAllDocuments())
+        QCoreApplication::quit();
+}
+
+Document *DocumentController::documentOfFile(const QString &path) const
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (Document *document : m_documents) {
+        if (!canonical.isEmpty()
+            && QFileInfo(document->filePath()).canonicalFilePath() == canonical)
+            return document;
+    }
+    return nullptr;
+}
+
+void DocumentController::display(Document *document)
+{
+    m_documents.append(document);
+    document->makeWindow(m_settings);
+    connectMenu(document);
+    document->window()->show();
+}
+
+void DocumentController::connectMenu(Document *document)
+{
+    SingleWindowController *window = document->window();
+    const Ui::SingleWindowController &ui = window->ui();
+    connect(window, &SingleWindowController::closeRequested, this,
+        [this, document] { closeDocument(document); });
+    connect(ui.newAction, &QAction::triggered, this,
+        &DocumentController::openUntitledDocumentAndDisplay);
+    connect(ui.openAction, &QAction::triggered, this, &DocumentController::openDocumentFromDialog);
+    connect(ui.saveAction, &QAction::triggered, this, [this, document] { saveDocument(document); });
+    connect(
+        ui.saveAsAction, &QAction::triggered, this, [this, document] { saveDocumentAs(document); });
+    connect(
+        ui.revertAction, &QAction::triggered, this, [this, document] { revertDocument(document); });
+    connect(
+        ui.closeAction, &QAction::triggered, this, [this, document] { closeDocument(document); });
+    connect(ui.quitAction, &QAction::triggered, this, &DocumentController::quit);
+    connect(ui.openRecentMenu, &QMenu::aboutToShow, this,
+        [this, document] { fillRecentMenu(document); });
+}
+
+void DocumentController::fillRecentMenu(Document *document)
+{
+    QMenu *menu = document->window()->ui().openRecentMenu;
+    menu->clear();
+    for (const QString &path : recentDocuments()) {
+        QAction *item = menu->addAction(QFileInfo(path).fileName());
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, path] { openDocument(path); });
+    }
+    menu->addSeparator();
+    QAction *clear = menu->addAction(tr("Clear Menu"));
+    clear->setEnabled(!recentDocuments().isEmpty());
+    connect(clear, &QAction::triggered, this, &DocumentController::clearRecentDocuments);
+}
+
+void DocumentController::noteRecent(const QString &path)
+{
+    QStringList recent = recentDocuments();
+    recent.removeAll(path);
+    recent.prepend(path);
+    m_settings->setValue(recentDocumentsKey, recent.mid(0, maxRecentDocuments));
+    emit recentDocumentsChanged();
+}
+
+void DocumentController::forgetRecent(const QString &path)
+{
+    QStringList recent = recentDocuments();
+    if (recent.removeAll(path) == 0)
+        return;
+    m_settings->setValue(recentDocumentsKey, recent);
+    emit recentDocumentsChanged();
+}
+
+void DocumentController::showError(Document *document, const QString &message)
+{
+    m_prompts->showError(document ? document->window() : nullptr, message);
+}

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "pane.h"
+
+#include <QList>
+#include <QObject>
+
+class Document;
+class DocumentPrompts;
+class QSettings;
+
+/// The documents of the application: New, Open, Open Recent, Save, Save As, Revert, Close and
+/// Quit, one window per document, and the list of recent documents in the settings. No edit
+/// is dropped without the user's word.
+class DocumentController : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The most documents the recent list holds.
+    static constexpr int maxRecentDocuments = 10;
+
+    DocumentController(QSettings *settings, DocumentPrompts *prompts, QObject *parent = nullptr);
+    ~DocumentController() override;
+
+    const QList<Document *> &documents() const { return m_documents; }
+
+    /// A new, empty document, shown in its window.
+    Document *openUntitledDocumentAndDisplay();
+
+    /// The document of a file, shown in its window; a file already open comes to the front.
+    /// A file that cannot be opened is reported, and nothing opens.
+    Document *openDocument(const QString &path);
+
+    /// Recently used files, most recent first.
+    QStringList recentDocuments() const;
+    void clearRecentDocuments();
+
+    /// Saves to the document's file, or asks for one first; false when nothing was saved.
+    bool saveDocument(Document *document);
+
+    /// Asks for a file and saves to it; false when nothing was saved.
+    bool saveDocumentAs(Document *document);
+
+    /// Reads the document's file again, dropping its changes.
+    void revertDocument(Document *document);
+
+    /// Closes the document, after asking to save its changes; false when the user cancels.
+    bool closeDocument(Document *document);
+
+    /// Closes every document, asking for each one's changes; false when the user cancels.
+    bool closeAllDocuments();
+
+    /// Focuses the pane in every document's window.
+    void activatePane(Pane pane);
+
+public slots:
+    /// Asks for a file and opens it.
+    void openDocumentFromDialog();
+
+    /// Closes every document, then quits, unless the user cancels.
+    void quit();
+
+signals:
+    void recentDocumentsChanged();
+
+    /// The last open document was closed.
+    void lastDocumentClosed();
+
+private:
+    Document *documentOfFile(const QString &path) const;
+    void display(Document *document);
+    void connectMenu(Document *document);
+    void fillRecentMenu(Document *document);
+    void noteRecent(const QString &path);
+    void forgetRecent(const QString &path);
+    void showError(Document *document, const QString &message);
+
+    QSettings *m_settings;
+    DocumentPrompts *m_prompts;
+    QList<Document *> m_documents;
+};

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLatin1StringView>
+
+/// The recently used documents, most recent first, as a list of absolute paths.
+inline constexpr QLatin1StringView recentDocumentsKey("recentDocuments");
+
+/// The address the Help command opens, in place of the help page that comes with the program.
+inline constexpr QLatin1StringView helpArticleAddressKey("helpArticleAddress");

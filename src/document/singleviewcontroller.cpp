@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+#include "singleviewcontroller.h"
+
+#include "content/content.h"
+#include "editors/doingtextview.h"
+#include "editors/todotextview.h"
+#include "platform/diagnostics.h"
+#include "platform/keytext.h"
+#include "settingskeys.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace {
+
+const char *const paneNames[] = { "doing", "todo", "distractions" };
+
+// Puts the items before the menu's own, in order.
+void prepend(QMenu *menu, const QList<QAction *> &items)
+{
+    QAction *first = menu->actions().value(0);
+    for (QAction *item : items)
+        menu->insertAction(first, item);
+}
+
+} // namespace
+
+SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *todo,
+    TextView *distractions, QSettings *settings, QObject *parent)
+    : QObject(parent)
+    , m_doing(doing)
+    , m_todo(todo)
+    , m_distractions(distractions)
+    , m_settings(settings)
+{
+    connect(m_todo, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
+    connect(m_distractions, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
+    connect(m_doing, &TextView::contextMenuRequested, this, &SingleViewController::addDoingItems);
+    connect(m_todo, &TextView::contextMenuRequested, this, &SingleViewController::addTodoItems);
+    connect(
+        m_doing, &DoingTextView::durationClicked, this, &SingleViewController::countdownRequested);
+    for (const Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions })
+        connect(
+            textView(pane), &QTextEdit::textChanged, this, [this, pane] { describeChange(pane); });
+}
+
+void SingleViewController::setRepresentedObject(Content *content)
+{
+    m_content = content;
+    m_doing->attachDocument(content->doingString());
+    m_todo->attachDocument(content->todoString());
+    m_distractions->attachDocument(content->distractionsString());
+}
+
+TextView *SingleViewController::textView(Pane pane) const
+{
+    switch (pane) {
+    case Pane::Doing:
+        return m_doing;
+    case Pane::Todo:
+        return m_todo;
+    case Pane::Distractions:
+        break;
+    }
+    return m_distractions;
+}
+
+void SingleViewController::focusPane(Pane pane)
+{
+    TextView *view = textView(pane);
+    view->setFocus(Qt::OtherFocusReason);
+    view->ensureCursorVisible();
+}
+
+QUrl SingleViewController::helpArticleAddress() const
+{
+    const QString address = m_settings->value(helpArticleAddressKey).toString();
+    if (!address.isEmpty())
+        return QUrl::fromUserInput(address);
+    const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QStringLiteral("../share/quillfold/help/index.html"));
+    if (QFileInfo::exists(installed))
+        return QUrl::fromLocalFile(QFileInfo(installed).canonicalFilePath());
+    return QUrl::fromLocalFile(QStringLiteral(QUILLFOLD_SOURCE_HELP));
+}
+
+QString SingleViewController::keyboardShortcutsText()
+{
+    return platformKeyText(QStringLiteral(
+        "Global Hotkeys:\nDoing - ⌘⇧J\nTodo - ⌘⇧K\nDistractions - ⌘⇧L\nHide windows - Esc\n\n"
+        "Doing:\nNew task - return\nComplete task - ⇧ return\n\n"
+        "Todo: Complete task - ⇧ return\nMark incomplete - ⌘⇧X"));
+}
+
+void SingleViewController::menuDoing()
+{
+    focusPane(Pane::Doing);
+}
+
+void SingleViewController::menuTodo()
+{
+    focusPane(Pane::Todo);
+}
+
+void SingleViewController::menuDistractions()
+{
+    focusPane(Pane::Distractions);
+}
+
+void SingleViewController::menuHelp()
+{
+    QDesktopServices::openUrl(helpArticleAddress());
+}
+
+void SingleViewController::keyboardShortcuts()
+{
+    QMessageBox alert(m_doing->window());
+    alert.setWindowTitle(tr("Keyboard Shortcuts"));
+    alert.setText(keyboardShortcutsText());
+    alert.exec();
+}
+
+void SingleViewController::clickedComplete()
+{
+    m_doing->completeTask();
+}
+
+void SingleViewController::clickedTodoComplete()
+{
+    m_todo->markComplete();
+}
+
+void SingleViewController::clickedTodoNotComplete()
+{
+    m_todo->markNotComplete();
+}
+
+void SingleViewController::addDoingItems(QMenu *menu)
+{
+    auto *complete = new QAction(platformKeyText(tr("Complete Task (⇧⏎)")), menu);
+    connect(complete, &QAction::triggered, this, &SingleViewController::clickedComplete);
+    prepend(menu, { complete });
+}
+
+void SingleViewController::addTodoItems(QMenu *menu)
+{
+    auto *complete = new QAction(platformKeyText(tr("Mark complete (⇧⏎)")), menu);
+    connect(complete, &QAction::triggered, this, &SingleViewController::clickedTodoComplete);
+    auto *notComplete = new QAction(platformKeyText(tr("Mark not complete (⌘⇧X)")), menu);
+    connect(notComplete, &QAction::triggered, this, &SingleViewController::clickedTodoNotComplete);
+    auto *separator = new QAction(menu);
+    separator->setSeparator(true);
+    prepend(menu, { complete, notComplete, separator });
+}
+
+void SingleViewController::describeChange(Pane pane)
+{
+    writeDiagnostic(QStringLiteral("Notification(name: textDidChange, object: %1 pane)")
+                        .arg(QLatin1String(paneNames[int(pane)])));
+}

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "pane.h"
+
+#include <QObject>
+#include <QUrl>
+
+class Content;
+class DoingTextView;
+class QMenu;
+class QSettings;
+class TextView;
+class TodoTextView;
+
+/// Binds the three panes of a window to a document's Content and answers the pane, help and
+/// shortcut commands: context-menu completion items, focusing a pane, duration links.
+class SingleViewController : public QObject
+{
+    Q_OBJECT
+
+public:
+    SingleViewController(DoingTextView *doing, TodoTextView *todo, TextView *distractions,
+        QSettings *settings, QObject *parent);
+
+    /// Shows the Content's three documents in the panes and reads the Doing model from them.
+    void setRepresentedObject(Content *content);
+    Content *representedObject() const { return m_content; }
+
+    /// The text view of a pane.
+    TextView *textView(Pane pane) const;
+
+    /// Makes the pane's text view the focus of its window and scrolls its caret into view.
+    void focusPane(Pane pane);
+
+    /// The address Help opens: the setting when there is one, else the page shipped with the
+    /// program.
+    QUrl helpArticleAddress() const;
+
+    /// The text of the keyboard shortcuts alert.
+    static QString keyboardShortcutsText();
+
+public slots:
+    void menuDoing();
+    void menuTodo();
+    void menuDistractions();
+    void menuHelp();
+    void keyboardShortcuts();
+    void clickedComplete();
+    void clickedTodoComplete();
+    void clickedTodoNotComplete();
+
+signals:
+    /// A duration link was clicked: a countdown of that duration, such as "25m", should start.
+    void countdownRequested(const QString &duration);
+
+private:
+    void addDoingItems(QMenu *menu);
+    void addTodoItems(QMenu *menu);
+    void describeChange(Pane pane);
+
+    DoingTextView *m_doing;
+    TodoTextView *m_todo;
+    TextView *m_distractions;
+    QSettings *m_settings;
+    Content *m_content = nullptr;
+};
