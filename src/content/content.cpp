@@ -20,6 +20,7 @@ QTextDocument *newPaneDocument(QStringView text, QObject *parent)
     cursor.setBlockFormat(paragraphFormat(0.0));
     insertVerbatim(cursor, text, QTextCharFormat());
     document->setUndoRedoEnabled(true);
+    document->setModified(false);
     return document;
 }
 

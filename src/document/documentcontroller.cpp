@@ -37,6 +37,7 @@ Document *DocumentController::openDocument(const QString &path)
     if (Document *open = documentOfFile(path)) {
         open->window()->raise();
         open->window()->activateWindow();
+        noteRecent(open->filePath());
         return open;
     }
     auto *document = new Document;

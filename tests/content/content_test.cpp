@@ -30,6 +30,8 @@ TEST(Content, StartsFromThreePlainTexts)
     EXPECT_EQ(content.doingString()->defaultFont(), paneFont());
     EXPECT_EQ(content.fileData(), documentFile("- a\n- \n- b", "c\r", "d\n"));
     EXPECT_FALSE(content.doingString()->isUndoAvailable());
+    EXPECT_FALSE(content.doingString()->isModified());
+    EXPECT_FALSE(content.todoString()->isModified());
 }
 
 TEST(Content, EmptyContentWritesTwoSeparators)

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "app/appdelegate.h"
+#include "content/content.h"
+#include "document/document.h"
+#include "document/documentcontroller.h"
+#include "document/fakeprompts.h"
+#include "fixtures.h"
+#include "printers.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QStringList openFiles() const
+    {
+        QStringList files;
+        for (const Document *document : delegate.documentController()->documents())
+            files.append(document->filePath());
+        return files;
+    }
+
+    QTemporaryDir dir;
+    QSettings settings { dir.filePath("settings.ini"), QSettings::IniFormat };
+    FakePrompts prompts;
+    AppDelegate delegate { &settings, &prompts };
+};
+
+TEST_F(AppDelegateTest, WithoutFilesTheMostRecentDocumentReopens)
+{
+    const QString recent = write("recent.quillfold", documentFile("- a"));
+    const QString older = write("older.quillfold", documentFile("- b"));
+    settings.setValue("recentDocuments", QStringList { recent, older });
+    delegate.applicationDidFinishLaunching({});
+    EXPECT_EQ(openFiles(), QStringList { recent });
+}
+
+TEST_F(AppDelegateTest, AMissingRecentDocumentGivesAnUntitledOne)
+{
+    const QString older = write("older.quillfold", documentFile("- b"));
+    settings.setValue("recentDocuments", QStringList { dir.filePath("gone.quillfold"), older });
+    delegate.applicationDidFinishLaunching({});
+    EXPECT_EQ(openFiles(), QStringList { QString() });
+}
+
+TEST_F(AppDelegateTest, WithNoRecentDocumentAnUntitledOneOpens)
+{
+    delegate.applicationDidFinishLaunching({});
+    EXPECT_EQ(openFiles(), QStringList { QString() });
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(AppDelegateTest, FilesGivenAreOpenedInsteadOfTheRecentOne)
+{
+    const QString a = write("a.quillfold", documentFile("- a"));
+    const QString b = write("b.quillfold", documentFile("- b"));
+    settings.setValue("recentDocuments", QStringList { b });
+    delegate.applicationDidFinishLaunching({ a });
+    EXPECT_EQ(openFiles(), QStringList { a });
+}
+
+} // namespace

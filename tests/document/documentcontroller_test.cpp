@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+#include "content/content.h"
+#include "document/document.h"
+#include "document/documentcontroller.h"
+#include "document/singlewindowcontroller.h"
+#include "fakeprompts.h"
+#include "fixtures.h"
+#include "printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocumentControllerTest : public ::testing::Test
+{
+protected:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    void type(Document *document, const char *text)
+    {
+        QTest::keyClicks(document->window()->findChild<QWidget *>("todoTextView"), text);
+    }
+
+    QTemporaryDir dir;
+    QSettings settings { dir.filePath("settings.ini"), QSettings::IniFormat };
+    FakePrompts prompts;
+    DocumentController controller { &settings, &prompts };
+};
+
+TEST_F(DocumentControllerTest, OpeningAFileTwiceShowsOneWindow)
+{
+    const QString path = write("day.quillfold", fixture("sample.quillfold"));
+    Document *first = controller.openDocument(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(controller.openDocument(dir.path() + "/./day.quillfold"), first);
+    EXPECT_EQ(controller.documents().size(), 1);
+    EXPECT_TRUE(first->window()->isVisible());
+    EXPECT_EQ(first->content()->fileData(), fixture("sample.quillfold"));
+}
+
+TEST_F(DocumentControllerTest, RecentListIsNewestFirstCappedAndDropsWhatCannotOpen)
+{
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths.append(write(QStringLiteral("d%1.quillfold").arg(i), documentFile("- a")));
+    for (const QString &path : paths)
+        controller.openDocument(path);
+    controller.openDocument(paths[5]);
+    QStringList expected = { paths[5], paths[11], paths[10], paths[9], paths[8], paths[7], paths[6],
+        paths[4], paths[3], paths[2] };
+    EXPECT_EQ(controller.recentDocuments(), expected);
+
+    controller.closeAllDocuments();
+    QFile::remove(paths[11]);
+    EXPECT_EQ(controller.openDocument(paths[11]), nullptr);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(paths[11]));
+    expected.removeOne(paths[11]);
+    EXPECT_EQ(controller.recentDocuments(), expected);
+    controller.clearRecentDocuments();
+    EXPECT_TRUE(controller.recentDocuments().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, ARefusedFileOpensNothingAndSaysWhy)
+{
+    const struct
+    {
+        QByteArray bytes;
+        QString reason;
+    } cases[] = { { "abc\xFF", "not valid UTF-8 at byte 3" },
+        { "just text", "missing section separator" } };
+    for (const auto &c : cases) {
+        const QString path = write("bad.quillfold", c.bytes);
+        prompts.errors.clear();
+        EXPECT_EQ(controller.openDocument(path), nullptr);
+        EXPECT_TRUE(controller.documents().isEmpty());
+        ASSERT_EQ(prompts.errors.size(), 1);
+        EXPECT_TRUE(prompts.errors[0].contains(path)) << prompts.errors[0].toStdString();
+        EXPECT_TRUE(prompts.errors[0].contains(c.reason)) << prompts.errors[0].toStdString();
+        EXPECT_EQ(read(path), c.bytes);
+    }
+}
+
+TEST_F(DocumentControllerTest, EditsMarkTheDocumentModifiedUntilSaved)
+{
+    const QString path = write("day.quillfold", documentFile("- a", "b"));
+    Document *document = controller.openDocument(path);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_FALSE(document->window()->isWindowModified());
+    type(document, "c");
+    EXPECT_TRUE(document->isModified());
+    EXPECT_TRUE(document->window()->isWindowModified());
+    EXPECT_TRUE(document->window()->windowTitle().startsWith("day.quillfold"));
+    ASSERT_TRUE(controller.saveDocument(document));
+    EXPECT_FALSE(document->isModified());
+    EXPECT_FALSE(document->window()->isWindowModified());
+    EXPECT_EQ(read(path), documentFile("- a", "cb"));
+}
+
+TEST_F(DocumentControllerTest, RevertDropsTheChanges)
+{
+    const QString path = write("day.quillfold", documentFile("- a", "b"));
+    Document *document = controller.openDocument(path);
+    type(document, "c");
+    controller.revertDocument(document);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(document->content()->fileData(), documentFile("- a", "b"));
+}
+
+TEST_F(DocumentControllerTest, AFailedSaveTellsWhyAndKeepsTheChanges)
+{
+    Document *document = controller.openUntitledDocumentAndDisplay();
+    type(document, "c");
+    prompts.fileToSave = dir.filePath("missing/folder/day.quillfold");
+    EXPECT_FALSE(controller.saveDocument(document));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(prompts.fileToSave));
+    EXPECT_TRUE(document->isModified());
+    EXPECT_TRUE(document->filePath().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, AnUntitledDocumentSavesWhereTheUserSays)
+{
+    Document *document = controller.openUntitledDocumentAndDisplay();
+    EXPECT_TRUE(document->window()->isVisible());
+    prompts.fileToSave = dir.filePath("new.quillfold");
+    ASSERT_TRUE(controller.saveDocument(document));
+    EXPECT_EQ(read(prompts.fileToSave).size(), 136);
+    EXPECT_EQ(controller.recentDocuments(), QStringList { prompts.fileToSave });
+}
+
+TEST_F(DocumentControllerTest, ClosingAsksAboutUnsavedChanges)
+{
+    const QString path = write("day.quillfold", documentFile("- a"));
+    Document *document = controller.openDocument(path);
+    type(document, "x");
+
+    prompts.answer = DocumentPrompts::Answer::Cancel;
+    EXPECT_FALSE(controller.closeDocument(document));
+    EXPECT_FALSE(controller.closeAllDocuments());
+    EXPECT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(prompts.asked, (QStringList { "day.quillfold", "day.quillfold" }));
+
+    prompts.answer = DocumentPrompts::Answer::Save;
+    EXPECT_TRUE(controller.closeDocument(document));
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_EQ(read(path), documentFile("- a", "x"));
+
+    document = controller.openDocument(path);
+    type(document, "y");
+    prompts.answer = DocumentPrompts::Answer::Discard;
+    EXPECT_TRUE(controller.closeAllDocuments());
+    EXPECT_EQ(read(path), documentFile("- a", "x"));
+}
+
+TEST_F(DocumentControllerTest, AnUnmodifiedDocumentClosesWithoutAQuestion)
+{
+    controller.openUntitledDocumentAndDisplay();
+    EXPECT_TRUE(controller.closeAllDocuments());
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+} // namespace

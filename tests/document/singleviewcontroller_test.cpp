@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "content/content.h"
+#include "document/singleviewcontroller.h"
+#include "document/singlewindowcontroller.h"
+#include "editors/doingtextview.h"
+#include "fixtures.h"
+#include "platform/verbatimtext.h"
+#include "printers.h"
+#include "ui_main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SingleViewControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(content.readFileData(documentFile("- a\n    - b 25m", "x\ny", "notes")).ok());
+        view()->setRepresentedObject(&content);
+    }
+
+    SingleViewController *view() { return window.viewController(); }
+
+    QStringList contextMenu(Pane pane)
+    {
+        TextView *text = view()->textView(pane);
+        QStringList items;
+        auto collect = [&](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                items.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+            menu->close();
+        };
+        const auto connection = QObject::connect(text, &TextView::contextMenuRequested, collect);
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(5, 5), text->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(text->viewport(), &event);
+        QObject::disconnect(connection);
+        return items.mid(0, 4);
+    }
+
+    QTemporaryDir settingsDir;
+    QSettings settings { settingsDir.filePath("settings.ini"), QSettings::IniFormat };
+    Content content { "", "", "" };
+    SingleWindowController window { &settings };
+};
+
+TEST_F(SingleViewControllerTest, ContextMenusStartWithThePanesItems)
+{
+    EXPECT_EQ(contextMenu(Pane::Doing).mid(0, 2),
+        (QStringList { "Complete Task (⇧⏎)", "&Undo\tCtrl+Z" }));
+    EXPECT_EQ(contextMenu(Pane::Todo),
+        (QStringList {
+            "Mark complete (⇧⏎)", "Mark not complete (Ctrl+Shift+X)", "---", "&Undo\tCtrl+Z" }));
+    EXPECT_EQ(contextMenu(Pane::Distractions).first(), "&Undo\tCtrl+Z");
+}
+
+TEST_F(SingleViewControllerTest, CompletionItemsActOnTheCaretsLine)
+{
+    view()->textView(Pane::Todo)->moveCursor(QTextCursor::End);
+    view()->clickedTodoComplete();
+    EXPECT_EQ(content.fileData(), documentFile("- a\n    - b 25m", "x\n~~y~~", "notes"));
+    view()->clickedTodoNotComplete();
+    view()->textView(Pane::Doing)->moveCursor(QTextCursor::End);
+    view()->clickedComplete();
+    EXPECT_EQ(content.fileData(), documentFile("- a\n    - ~~b 25m~~", "x\ny", "notes"));
+}
+
+TEST_F(SingleViewControllerTest, PaneCommandsFocusThePane)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct
+    {
+        void (SingleViewController::*command)();
+        Pane pane;
+    } commands[] = { { &SingleViewController::menuTodo, Pane::Todo },
+        { &SingleViewController::menuDistractions, Pane::Distractions },
+        { &SingleViewController::menuDoing, Pane::Doing } };
+    for (const auto &c : commands) {
+        (view()->*c.command)();
+        EXPECT_EQ(QApplication::focusWidget(), view()->textView(c.pane));
+    }
+}
+
+TEST_F(SingleViewControllerTest, TheEditMenuUndoesInTheFocusedPaneOnly)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view()->focusPane(Pane::Todo);
+    QTest::keyClicks(view()->textView(Pane::Todo), "T");
+    view()->focusPane(Pane::Doing);
+    QTest::keyClicks(view()->textView(Pane::Doing), "D");
+    view()->focusPane(Pane::Todo);
+    window.ui().undoAction->trigger();
+    EXPECT_EQ(verbatimText(*content.todoString()), "x\ny");
+    EXPECT_EQ(verbatimText(*content.doingString()), "Da\nb 25m");
+}
+
+TEST_F(SingleViewControllerTest, ADurationClickAsksForACountdown)
+{
+    QSignalSpy requested(view(), &SingleViewController::countdownRequested);
+    emit static_cast<DoingTextView *>(view()->textView(Pane::Doing))->durationClicked("25m");
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.first().first().toString(), "25m");
+}
+
+TEST_F(SingleViewControllerTest, EachTextChangeIsDescribedOnce)
+{
+    testing::internal::CaptureStdout();
+    QTest::keyClicks(view()->textView(Pane::Distractions), "z");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "Notification(name: textDidChange, object: distractions pane)\n");
+}
+
+TEST_F(SingleViewControllerTest, HelpAddressComesFromTheSettingOrTheShippedPage)
+{
+    EXPECT_TRUE(view()->helpArticleAddress().isLocalFile());
+    EXPECT_TRUE(view()->helpArticleAddress().toLocalFile().endsWith("help/index.html"));
+    settings.setValue("helpArticleAddress", "https://example.org/help");
+    EXPECT_EQ(view()->helpArticleAddress(), QUrl("https://example.org/help"));
+}
+
+TEST(SingleViewController, ShortcutsTextNamesTheKeysOfThisPlatform)
+{
+    const QString text = SingleViewController::keyboardShortcutsText();
+    EXPECT_EQ(text,
+        "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Ctrl+Shift+K\n"
+        "Distractions - Ctrl+Shift+L\nHide windows - Esc\n\nDoing:\nNew task - return\n"
+        "Complete task - ⇧ return\n\nTodo: Complete task - ⇧ return\n"
+        "Mark incomplete - Ctrl+Shift+X");
+    EXPECT_EQ(text.split('\n').count(QString()), 2);
+}
+
+} // namespace
