@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The file codec and the loading of a 10 MiB document, each against plain Qt doing the least
 // that the same bytes need.
+#include "benchdocuments.h"
 #include "content/content.h"
 #include "targetreporter.h"
 
@@ -9,27 +10,9 @@
 
 namespace {
 
-// 2,000 Doing lines at mixed levels, 2,000 Todo lines, and Distractions up to 10 MiB.
-QByteArray generatedDocument()
-{
-    FileSections sections;
-    for (int i = 0; i < 2000; ++i) {
-        sections.doing.append(
-            { i % 5, i % 3 == 0, QStringLiteral("task %1 for 25m, call 😀").arg(i) });
-        sections.todo.append({ 0, i % 4 == 0, QStringLiteral("later %1: café and tea").arg(i) });
-    }
-    const QString paragraph
-        = QStringLiteral("A note about something that came up, ünïcödé and 🚲 included.\n");
-    const qsizetype listBytes = encodeFile(sections).size();
-    const qsizetype paragraphs
-        = (qsizetype(10) * 1024 * 1024 - listBytes) / paragraph.toUtf8().size();
-    sections.distractions = paragraph.repeated(paragraphs);
-    return encodeFile(sections);
-}
-
 const QByteArray &document()
 {
-    static const QByteArray bytes = generatedDocument();
+    static const QByteArray bytes = generatedDocument(qsizetype(10) * 1024 * 1024);
     return bytes;
 }
 

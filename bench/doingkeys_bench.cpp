@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The cost of a key press in the Doing pane, keys and their processing included, in a pane of
 // 10 KiB and of 1 MiB of tasks, against a plain QTextEdit holding the same text.
+#include "benchdocuments.h"
 #include "content/content.h"
-#include "content/stringextensions.h"
 #include "editors/doingtextview.h"
 #include "platform/textformat.h"
 #include "platform/verbatimtext.h"
@@ -17,17 +17,6 @@ namespace {
 
 constexpr qsizetype smallSize = 10 * 1024;
 constexpr qsizetype largeSize = 1024 * 1024;
-
-// Tasks at mixed levels, every third one completed, up to about `size` bytes of Doing text.
-QByteArray doingDocument(qsizetype size)
-{
-    FileSections sections;
-    for (qsizetype i = 0, written = 0; written < size; ++i) {
-        sections.doing.append({ i % 4, i % 3 == 0, QStringLiteral("task %1 for 25m").arg(i) });
-        written += formatDoingLine(sections.doing.last()).size() + 1;
-    }
-    return encodeFile(sections);
-}
 
 // One pane of each kind over the same text, shown and with the caret at the end.
 struct Panes

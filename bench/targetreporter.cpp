@@ -26,13 +26,17 @@ bool TargetReporter::reportTargets(const std::vector<BenchTarget> &targets) cons
             met = false;
             continue;
         }
-        const double ratio = measured->second / baseline->second;
-        const bool ok = ratio <= target.limit;
-        std::fprintf(stderr, "target %s: %.2f (limit %.2f) %s\n", target.name.c_str(), ratio,
-            target.limit, ok ? "ok" : "MISSED");
-        met = met && ok;
+        met = reportTarget(target.name, measured->second / baseline->second, target.limit) && met;
     }
     return met;
+}
+
+bool reportTarget(const std::string &name, double ratio, double limit)
+{
+    const bool ok = ratio <= limit;
+    std::fprintf(stderr, "target %s: %.2f (limit %.2f) %s\n", name.c_str(), ratio, limit,
+        ok ? "ok" : "MISSED");
+    return ok;
 }
 
 int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets)

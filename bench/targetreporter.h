@@ -32,6 +32,10 @@ private:
     std::map<std::string, double> m_secondsPerIteration;
 };
 
+/// Prints the line of one target, "target NAME: RATIO (limit LIMIT) ok" or "... MISSED", and
+/// tells whether it was met.
+bool reportTarget(const std::string &name, double ratio, double limit);
+
 /// Runs every registered benchmark with the command line's options, then checks the targets.
 /// The exit code for main: 0 when every target was met.
 int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets);

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#include "benchdocuments.h"
+
+#include "content/filecodec.h"
+#include "content/stringextensions.h"
+
+QByteArray generatedDocument(qsizetype size)
+{
+    FileSections sections;
+    for (int i = 0; i < 2000; ++i) {
+        sections.doing.append(
+            { i % 5, i % 3 == 0, QStringLiteral("task %1 for 25m, call 😀").arg(i) });
+        sections.todo.append({ 0, i % 4 == 0, QStringLiteral("later %1: café and tea").arg(i) });
+    }
+    const QString paragraph
+        = QStringLiteral("A note about something that came up, ünïcödé and 🚲 included.\n");
+    const qsizetype listBytes = encodeFile(sections).size();
+    sections.distractions = paragraph.repeated((size - listBytes) / paragraph.toUtf8().size());
+    return encodeFile(sections);
+}
+
+QByteArray doingDocument(qsizetype size)
+{
+    FileSections sections;
+    for (qsizetype i = 0, written = 0; written < size; ++i) {
+        sections.doing.append({ i % 4, i % 3 == 0, QStringLiteral("task %1 for 25m").arg(i) });
+        written += formatDoingLine(sections.doing.last()).size() + 1;
+    }
+    return encodeFile(sections);
+}
