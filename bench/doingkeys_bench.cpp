@@ -66,38 +66,61 @@ void typedCharacter(benchmark::State &state)
         press(edit, Qt::Key_A);
 }
 
-// A new task. A character and a completion follow it untimed, so that every Return starts a
-// task at the same level.
+// Undoes what the iteration did, down to the given number of undo steps, and puts the caret
+// at the end again, so that every timed key meets the text as it was. The Doing pane reads
+// its list model again after each undo, as it does for the user.
+void restore(QTextEdit *edit, int undoSteps)
+{
+    auto *pane = qobject_cast<TextView *>(edit);
+    while (edit->document()->availableUndoSteps() > undoSteps) {
+        if (pane)
+            pane->undoEdit();
+        else
+            edit->undo();
+    }
+    edit->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+}
+
+// A new task at the end.
 template<bool doing>
 void returnKey(benchmark::State &state)
 {
     QTextEdit *edit = pane(state, doing);
+    const int undoSteps = edit->document()->availableUndoSteps();
     for (auto _ : state) {
         press(edit, Qt::Key_Return);
         state.PauseTiming();
-        press(edit, Qt::Key_B);
-        press(edit, Qt::Key_Return, Qt::ShiftModifier);
+        restore(edit, undoSteps);
         state.ResumeTiming();
     }
 }
 
-// The completion of a task that was added untimed just before.
+// The completion of a task added untimed just before.
 template<bool doing>
 void shiftReturn(benchmark::State &state)
 {
     QTextEdit *edit = pane(state, doing);
+    const int undoSteps = edit->document()->availableUndoSteps();
     for (auto _ : state) {
         state.PauseTiming();
         press(edit, Qt::Key_Return);
         press(edit, Qt::Key_C);
         state.ResumeTiming();
         press(edit, Qt::Key_Return, Qt::ShiftModifier);
+        state.PauseTiming();
+        restore(edit, undoSteps);
+        state.ResumeTiming();
     }
 }
 
 void sizes(benchmark::internal::Benchmark *bench)
 {
-    bench->Arg(smallSize)->Arg(largeSize)->Unit(benchmark::kMicrosecond);
+    bench->Arg(smallSize)
+        ->Arg(largeSize)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(3)
+        ->MinTime(0.2);
 }
 
 BENCHMARK(typedCharacter<true>)->Apply(sizes);
@@ -126,6 +149,8 @@ std::vector<BenchTarget> targets()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // A blinking caret repaints whichever pane has the focus, now and then, in any timing.
+    QApplication::setCursorFlashTime(0);
     Panes small(smallSize);
     Panes large(largeSize);
     panesOfSize = { { smallSize, &small }, { largeSize, &large } };

@@ -16,7 +16,8 @@ struct BenchTarget
     double limit;
 };
 
-/// Prints the usual console table, keeps each benchmark's time per iteration, and then
+/// Prints the usual console table, keeps each benchmark's time per iteration (the fastest of
+/// its repetitions), and then
 /// prints one line per target: "target NAME: RATIO (limit LIMIT) ok" or "... MISSED". All of
 /// it goes to standard error, so that the program's own diagnostics on standard output can be
 /// dropped.

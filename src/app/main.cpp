@@ -11,6 +11,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillfold"));
     QApplication::setOrganizationName(QStringLiteral("Quillfold"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillfold"));
+    // Closing the last document quits; hiding every window, or an error box, does not.
+    QApplication::setQuitOnLastWindowClosed(false);
     QSettings settings;
     DialogPrompts prompts;
     AppDelegate delegate(&settings, &prompts);

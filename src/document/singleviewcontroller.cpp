@@ -118,7 +118,7 @@ void SingleViewController::menuHelp()
     QDesktopServices::openUrl(helpArticleAddress());
 }
 
-void SingleViewController::keyboardShortcuts()
+void SingleViewController::keyboardShortcurts()
 {
     QMessageBox alert(m_doing->window());
     alert.setWindowTitle(tr("Keyboard Shortcuts"));

@@ -45,7 +45,7 @@ public slots:
     void menuTodo();
     void menuDistractions();
     void menuHelp();
-    void keyboardShortcuts();
+    void keyboardShortcurts();
     void clickedComplete();
     void clickedTodoComplete();
     void clickedTodoNotComplete();

@@ -39,7 +39,7 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
         &SingleViewController::menuDistractions);
     connect(m_ui->helpAction, &QAction::triggered, view, &SingleViewController::menuHelp);
     connect(m_ui->keyboardShortcutsAction, &QAction::triggered, view,
-        &SingleViewController::keyboardShortcuts);
+        &SingleViewController::keyboardShortcurts);
     setUpEditActions();
     m_ui->panes->setSizes({ 1, 1, 1 });
 }
