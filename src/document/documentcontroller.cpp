@@ -3,6 +3,7 @@
 
 #include "document.h"
 #include "documentprompts.h"
+#include "editors/textview.h"
 #include "settingskeys.h"
 #include "singlewindowcontroller.h"
 #include "ui_main_window.h"
@@ -145,6 +146,12 @@ void DocumentController::activatePane(Pane pane)
     }
 }
 
+void DocumentController::hideApplication()
+{
+    for (Document *document : std::as_const(m_documents))
+        document->window()->showMinimized();
+}
+
 void DocumentController::openDocumentFromDialog()
 {
     const QString path = m_prompts->chooseFileToOpen(QApplication::activeWindow());
@@ -196,6 +203,8 @@ void DocumentController::connectMenu(Document *document)
     connect(ui.quitAction, &QAction::triggered, this, &DocumentController::quit);
     connect(ui.openRecentMenu, &QMenu::aboutToShow, this,
         [this, document] { fillRecentMenu(document); });
+    for (TextView *pane : window->findChildren<TextView *>())
+        connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);
 }
 
 void DocumentController::fillRecentMenu(Document *document)

@@ -55,6 +55,10 @@ public:
     /// Focuses the pane in every document's window.
     void activatePane(Pane pane);
 
+    /// Hides the application: every document window is minimized, so that the desktop's
+    /// task list brings them back.
+    void hideApplication();
+
 public slots:
     /// Asks for a file and opens it.
     void openDocumentFromDialog();

@@ -173,6 +173,16 @@ TEST_F(DocumentControllerTest, ClosingAsksAboutUnsavedChanges)
     EXPECT_EQ(read(path), documentFile("- a", "x"));
 }
 
+TEST_F(DocumentControllerTest, EscInAnyPaneHidesEveryWindow)
+{
+    Document *first = controller.openUntitledDocumentAndDisplay();
+    Document *second = controller.openUntitledDocumentAndDisplay();
+    QTest::keyClick(first->window()->findChild<QWidget *>("distractionsTextView"), Qt::Key_Escape);
+    EXPECT_TRUE(first->window()->isMinimized());
+    EXPECT_TRUE(second->window()->isMinimized());
+    EXPECT_EQ(controller.documents().size(), 2);
+}
+
 TEST_F(DocumentControllerTest, AnUnmodifiedDocumentClosesWithoutAQuestion)
 {
     controller.openUntitledDocumentAndDisplay();
