@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -33,6 +34,22 @@ DocumentPrompts::Answer DialogPrompts::askToSaveChanges(
     default:
         return Answer::Cancel;
     }
+}
+
+bool DialogPrompts::confirmRevert(QWidget *window, const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+        QCoreApplication::translate(
+            "DialogPrompts", "Do you want to revert “%1” to the version saved on disk?")
+            .arg(documentName),
+        QMessageBox::Cancel, window);
+    box.setInformativeText(
+        QCoreApplication::translate("DialogPrompts", "Your changes since then will be lost."));
+    QPushButton *revert = box.addButton(
+        QCoreApplication::translate("DialogPrompts", "Revert"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == revert;
 }
 
 QString DialogPrompts::chooseFileToOpen(QWidget *window)

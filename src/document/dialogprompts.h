@@ -8,6 +8,7 @@ class DialogPrompts : public DocumentPrompts
 {
 public:
     Answer askToSaveChanges(QWidget *window, const QString &documentName) override;
+    bool confirmRevert(QWidget *window, const QString &documentName) override;
     QString chooseFileToOpen(QWidget *window) override;
     QString chooseFileToSave(QWidget *window, const QString &suggestedPath) override;
     void showError(QWidget *window, const QString &message) override;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 
 #include <utility>
@@ -85,6 +86,10 @@ bool DocumentController::saveDocumentAs(Document *document)
     const QString path = m_prompts->chooseFileToSave(document->window(), suggested);
     if (path.isEmpty())
         return false;
+    if (Document *other = documentOfFile(path); other && other != document) {
+        showError(document, tr("Could not save “%1”: it is open in another window").arg(path));
+        return false;
+    }
     const QString error = document->save(path);
     if (!error.isEmpty()) {
         showError(document, tr("Could not save “%1”: %2").arg(path, error));
@@ -96,7 +101,8 @@ bool DocumentController::saveDocumentAs(Document *document)
 
 void DocumentController::revertDocument(Document *document)
 {
-    if (document->filePath().isEmpty())
+    if (document->filePath().isEmpty() || !document->isModified()
+        || !m_prompts->confirmRevert(document->window(), document->displayName()))
         return;
     const ReadResult result = document->revert();
     if (!result.ok())
@@ -106,6 +112,8 @@ void DocumentController::revertDocument(Document *document)
 
 bool DocumentController::closeDocument(Document *document)
 {
+    if (!m_documents.contains(document))
+        return true;
     if (document->isModified()) {
         switch (m_prompts->askToSaveChanges(document->window(), document->displayName())) {
         case DocumentPrompts::Answer::Save:
@@ -128,9 +136,10 @@ bool DocumentController::closeDocument(Document *document)
 
 bool DocumentController::closeAllDocuments()
 {
-    const QList<Document *> documents = m_documents;
+    // A prompt's event loop may close documents of the list meanwhile.
+    const QList<QPointer<Document>> documents(m_documents.begin(), m_documents.end());
     for (Document *document : documents) {
-        if (!closeDocument(document))
+        if (document && !closeDocument(document))
             return false;
     }
     return true;
@@ -203,6 +212,12 @@ void DocumentController::connectMenu(Document *document)
     connect(ui.quitAction, &QAction::triggered, this, &DocumentController::quit);
     connect(ui.openRecentMenu, &QMenu::aboutToShow, this,
         [this, document] { fillRecentMenu(document); });
+    QAction *revert = ui.revertAction;
+    const auto enableRevert = [document, revert] {
+        revert->setEnabled(!document->filePath().isEmpty() && document->isModified());
+    };
+    enableRevert();
+    connect(document, &Document::modifiedChanged, revert, enableRevert);
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);
 }

@@ -17,6 +17,9 @@ public:
     /// Whether to save a document's changes before it closes.
     virtual Answer askToSaveChanges(QWidget *window, const QString &documentName) = 0;
 
+    /// Whether to drop a document's changes and read its file again.
+    virtual bool confirmRevert(QWidget *window, const QString &documentName) = 0;
+
     /// A file to open, or an empty string.
     virtual QString chooseFileToOpen(QWidget *window) = 0;
 

@@ -59,16 +59,13 @@ void SingleWindowController::closeEvent(QCloseEvent *event)
     emit closeRequested();
 }
 
-// The edit commands act on the pane that has the focus.
+// The edit commands act on the pane that has, or last had, the focus in this window.
 void SingleWindowController::setUpEditActions()
 {
     const auto onFocusedPane = [this](QAction *action, void (TextView::*command)()) {
         connect(action, &QAction::triggered, this, [this, command] {
-            for (const Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions }) {
-                TextView *view = m_viewController->textView(pane);
-                if (view->hasFocus())
-                    (view->*command)();
-            }
+            if (auto *pane = qobject_cast<TextView *>(focusWidget()))
+                (pane->*command)();
         });
     };
     onFocusedPane(m_ui->undoAction, &TextView::undoEdit);

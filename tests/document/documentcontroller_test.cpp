@@ -3,13 +3,16 @@
 #include "document/document.h"
 #include "document/documentcontroller.h"
 #include "document/singlewindowcontroller.h"
+#include "editors/doingtextview.h"
 #include "fakeprompts.h"
 #include "fixtures.h"
 #include "printers.h"
+#include "ui_main_window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -117,14 +120,27 @@ TEST_F(DocumentControllerTest, EditsMarkTheDocumentModifiedUntilSaved)
     EXPECT_EQ(read(path), documentFile("- a", "cb"));
 }
 
-TEST_F(DocumentControllerTest, RevertDropsTheChanges)
+TEST_F(DocumentControllerTest, RevertAsksThenDropsTheChanges)
 {
-    const QString path = write("day.quillfold", documentFile("- a", "b"));
+    const QString path = write("day.quillfold", documentFile("- a\n    - ~~b~~", "t"));
     Document *document = controller.openDocument(path);
+    auto *doing = document->window()->findChild<DoingTextView *>("doingTextView");
+    const QAction *revert = document->window()->ui().revertAction;
+    EXPECT_FALSE(revert->isEnabled());
     type(document, "c");
+    EXPECT_TRUE(revert->isEnabled());
+
+    prompts.revert = false;
     controller.revertDocument(document);
+    EXPECT_TRUE(document->isModified());
+    prompts.revert = true;
+    controller.revertDocument(document);
+    EXPECT_EQ(prompts.asked, (QStringList { "day.quillfold", "day.quillfold" }));
     EXPECT_FALSE(document->isModified());
-    EXPECT_EQ(document->content()->fileData(), documentFile("- a", "b"));
+    EXPECT_FALSE(document->window()->isWindowModified());
+    EXPECT_FALSE(revert->isEnabled());
+    EXPECT_EQ(document->content()->fileData(), documentFile("- a\n    - ~~b~~", "t"));
+    EXPECT_EQ(doing->content().lines(), (QList<DoingLine> { { 0, false }, { 1, true } }));
 }
 
 TEST_F(DocumentControllerTest, AFailedSaveTellsWhyAndKeepsTheChanges)
@@ -181,6 +197,38 @@ TEST_F(DocumentControllerTest, EscInAnyPaneHidesEveryWindow)
     EXPECT_TRUE(first->window()->isMinimized());
     EXPECT_TRUE(second->window()->isMinimized());
     EXPECT_EQ(controller.documents().size(), 2);
+}
+
+TEST_F(DocumentControllerTest, QuitStopsAtTheFirstCancelAndClosesEachDocumentOnce)
+{
+    QSignalSpy lastClosed(&controller, &DocumentController::lastDocumentClosed);
+    const QString first = write("first.quillfold", documentFile("- a"));
+    const QString second = write("second.quillfold", documentFile("- b"));
+    type(controller.openDocument(first), "x");
+    Document *kept = controller.openDocument(second);
+    type(kept, "y");
+    prompts.answers = { DocumentPrompts::Answer::Save, DocumentPrompts::Answer::Cancel };
+    EXPECT_FALSE(controller.closeAllDocuments());
+    EXPECT_EQ(controller.documents(), QList<Document *> { kept });
+    EXPECT_EQ(read(first), documentFile("- a", "x"));
+    EXPECT_EQ(lastClosed.count(), 0);
+
+    prompts.answer = DocumentPrompts::Answer::Discard;
+    EXPECT_TRUE(controller.closeDocument(kept));
+    EXPECT_TRUE(controller.closeDocument(kept));
+    EXPECT_EQ(lastClosed.count(), 1);
+}
+
+TEST_F(DocumentControllerTest, SaveAsOntoAFileOpenElsewhereIsRefused)
+{
+    const QString path = write("day.quillfold", documentFile("- a"));
+    controller.openDocument(path);
+    Document *other = controller.openUntitledDocumentAndDisplay();
+    prompts.fileToSave = path;
+    EXPECT_FALSE(controller.saveDocumentAs(other));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("open in another window"));
+    EXPECT_EQ(read(path), documentFile("- a"));
 }
 
 TEST_F(DocumentControllerTest, AnUnmodifiedDocumentClosesWithoutAQuestion)

@@ -12,13 +12,21 @@ public:
     Answer askToSaveChanges(QWidget *, const QString &documentName) override
     {
         asked.append(documentName);
-        return answer;
+        return answers.isEmpty() ? answer : answers.takeFirst();
+    }
+    bool confirmRevert(QWidget *, const QString &documentName) override
+    {
+        asked.append(documentName);
+        return revert;
     }
     QString chooseFileToOpen(QWidget *) override { return fileToOpen; }
     QString chooseFileToSave(QWidget *, const QString &) override { return fileToSave; }
     void showError(QWidget *, const QString &message) override { errors.append(message); }
 
+    /// The answers to the next questions, in order; `answer` once they are used up.
+    QList<Answer> answers;
     Answer answer = Answer::Cancel;
+    bool revert = true;
     QString fileToOpen;
     QString fileToSave;
     QStringList asked;
