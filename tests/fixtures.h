@@ -15,6 +15,15 @@ inline QByteArray fixture(const char *name)
     return file.readAll();
 }
 
+/// Writes a file and gives its path.
+inline QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
 /// The bytes of a file with these sections, written as they stand.
 inline QByteArray documentFile(
     const QString &doing, const QString &todo = {}, const QString &distractions = {})

@@ -25,11 +25,7 @@ class DocumentControllerTest : public ::testing::Test
 protected:
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeFile(dir.filePath(name), bytes);
     }
 
     QByteArray read(const QString &path)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "caret.h"
 #include "content/content.h"
 #include "content/stringextensions.h"
 #include "editors/doingtextview.h"
@@ -30,14 +31,6 @@ protected:
         ASSERT_TRUE(loaded->readFileData(documentFile(doing)).ok());
         view.attachDocument(loaded->doingString());
         content = std::move(loaded);
-    }
-
-    void placeCaret(int position, int anchor = -1)
-    {
-        QTextCursor cursor(view.document());
-        cursor.setPosition(anchor < 0 ? position : anchor);
-        cursor.setPosition(position, QTextCursor::KeepAnchor);
-        view.setTextCursor(cursor);
     }
 
     // Every line of the text, the last empty one included.
@@ -74,7 +67,7 @@ TEST_F(DoingTextViewTest, ReturnOnABlankLastLineDoesNothing)
 TEST_F(DoingTextViewTest, ReturnAddsATaskBelowTheDeepestOpenOne)
 {
     load("- task");
-    placeCaret(2);
+    placeCaret(view, 2);
     testing::internal::CaptureStdout();
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "DoingLine(indent: 1, complete: false)\n");
@@ -109,7 +102,7 @@ TEST_F(DoingTextViewTest, ShiftReturnCompletesWhatTheModelAllows)
     };
     for (const auto &c : cases) {
         load(c.doing);
-        placeCaret(view.rangeOfLine(c.line).location + 1);
+        placeCaret(view, view.rangeOfLine(c.line).location + 1);
         QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
         QList<bool> completed;
         for (const ListItem &line : lines())
@@ -124,7 +117,7 @@ TEST_F(DoingTextViewTest, ShiftReturnCompletesWhatTheModelAllows)
 TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
 {
     load("- a\n    - b");
-    placeCaret(view.endOfLine(1).location);
+    placeCaret(view, view.endOfLine(1).location);
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(verbatimText(*view.document()), "a\nb");
@@ -132,7 +125,7 @@ TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
     EXPECT_EQ(caret(), view.endOfLine(1).location);
 
     load("- a");
-    placeCaret(1);
+    placeCaret(view, 1);
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(verbatimText(*view.document()), "a\n");
@@ -151,7 +144,7 @@ TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
 TEST_F(DoingTextViewTest, ModelOutOfStepIsReadAgainBeforeUse)
 {
     load("- a");
-    placeCaret(1);
+    placeCaret(view, 1);
     QTest::keyClick(&view, Qt::Key_Enter);
     QTest::keyClicks(&view, "b");
     ASSERT_EQ(model().size(), 1);
@@ -179,7 +172,7 @@ TEST_F(DoingTextViewTest, PasteFlattensLineFeeds)
 TEST_F(DoingTextViewTest, RemovingALineBreakReflowsWithinTheSameUndoStep)
 {
     load("- a\n- x\n            - b\n            - c");
-    placeCaret(view.rangeOfLine(1).location);
+    placeCaret(view, view.rangeOfLine(1).location);
     testing::internal::CaptureStdout();
     QTest::keyClick(&view, Qt::Key_Backspace);
     const std::string output = testing::internal::GetCapturedStdout();
@@ -206,7 +199,7 @@ TEST_F(DoingTextViewTest, RemovingALineBreakReflowsWithinTheSameUndoStep)
 TEST_F(DoingTextViewTest, ReflowKeepsEmptyLinesAndLevelsTheLastLine)
 {
     load("- z\n- a\n    - b\n- \n            - d\n- ");
-    placeCaret(view.rangeOfLine(1).location);
+    placeCaret(view, view.rangeOfLine(1).location);
     testing::internal::CaptureStdout();
     QTest::keyClick(&view, Qt::Key_Backspace);
     testing::internal::GetCapturedStdout();
@@ -219,7 +212,7 @@ TEST_F(DoingTextViewTest, ReflowKeepsEmptyLinesAndLevelsTheLastLine)
 TEST_F(DoingTextViewTest, OnlyLineBreaksInTheReplacedTextAskForAReflow)
 {
     load("- ab\n- c");
-    placeCaret(1, 0);
+    placeCaret(view, 1, 0);
     testing::internal::CaptureStdout();
     QTest::keyClick(&view, Qt::Key_Enter);
     QApplication::clipboard()->setText("p\nq");
@@ -227,7 +220,7 @@ TEST_F(DoingTextViewTest, OnlyLineBreaksInTheReplacedTextAskForAReflow)
     QTest::keyClicks(&view, "typed");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    placeCaret(view.document()->characterCount() - 1, 0);
+    placeCaret(view, view.document()->characterCount() - 1, 0);
     testing::internal::CaptureStdout();
     QTest::keyClick(&view, Qt::Key_Delete);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("looks like we need to reflow"),
@@ -237,7 +230,7 @@ TEST_F(DoingTextViewTest, OnlyLineBreaksInTheReplacedTextAskForAReflow)
 TEST_F(DoingTextViewTest, UndoAndRedoOfACompletion)
 {
     load(QString::fromUtf16(u"- \U0001F600 first\n    - second"));
-    placeCaret(3);
+    placeCaret(view, 3);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     ASSERT_TRUE(lines()[0].completed);
     QTextCursor whole(view.document());
@@ -279,7 +272,7 @@ TEST_F(DoingTextViewTest, DurationsAreDrawnAsLinksThatFollowTheText)
     EXPECT_EQ(view.durationAt(8), "");
     EXPECT_EQ(view.durationAt(15), "1h");
 
-    placeCaret(8);
+    placeCaret(view, 8);
     QTest::keyClick(&view, Qt::Key_Backspace);
     EXPECT_EQ(view.durationAt(5), "");
     const QList<QTextLayout::FormatRange> after = block.layout()->formats();

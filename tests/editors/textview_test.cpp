@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "caret.h"
 #include "content/content.h"
 #include "editors/textview.h"
 #include "platform/textformat.h"
@@ -28,14 +29,6 @@ protected:
         content = std::move(shown);
     }
 
-    void placeCaret(int position, int anchor = -1)
-    {
-        QTextCursor cursor(view.document());
-        cursor.setPosition(anchor < 0 ? position : anchor);
-        cursor.setPosition(position, QTextCursor::KeepAnchor);
-        view.setTextCursor(cursor);
-    }
-
     QString text() const { return verbatimText(*view.document()); }
 
     std::unique_ptr<Content> content;
@@ -60,7 +53,7 @@ TEST_F(TextViewTest, LineGeometry)
         int line;
     } carets[] = { { 3, -1, 1 }, { 2, -1, 0 }, { 4, 1, 0 }, { 1, 4, 0 }, { 6, -1, 2 } };
     for (const auto &c : carets) {
-        placeCaret(c.position, c.anchor);
+        placeCaret(view, c.position, c.anchor);
         EXPECT_EQ(view.currentLineIndex(), c.line) << c.position;
     }
 }
@@ -74,7 +67,7 @@ TEST_F(TextViewTest, LineGeometryOfAnEmptyTextAndOfWideCharacters)
     show(QString::fromUtf16(u"\U0001F600a\nb"));
     EXPECT_EQ(view.rangeOfLine(0), (TextRange { 0, 3 }));
     EXPECT_EQ(view.rangeOfLine(1), (TextRange { 4, 1 }));
-    placeCaret(4);
+    placeCaret(view, 4);
     EXPECT_EQ(view.currentLineIndex(), 1);
 }
 
@@ -93,7 +86,7 @@ TEST_F(TextViewTest, EscWithAnyModifierAsksToHideAndTypesNothing)
 TEST_F(TextViewTest, PasteAndDropInsertPlainTextWithTheTypingFormat)
 {
     show("ab");
-    placeCaret(1);
+    placeCaret(view, 1);
     auto *data = new QMimeData;
     data->setHtml("<b style='font-size:40pt;color:red'>X</b><p style='margin-left:90px'>Y</p>");
     data->setText("X\r\nY");
@@ -114,7 +107,7 @@ TEST_F(TextViewTest, PasteAndDropInsertPlainTextWithTheTypingFormat)
 TEST_F(TextViewTest, TypingNextToAKeptCharacterKeepsWhatIsTyped)
 {
     show("a\r");
-    placeCaret(2);
+    placeCaret(view, 2);
     // QTest types ASCII only; a key event with text stands for a key of another layout.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x240D)));
     QApplication::sendEvent(&view, &press);

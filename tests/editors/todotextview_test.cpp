@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "caret.h"
 #include "content/content.h"
 #include "content/stringextensions.h"
 #include "editors/todotextview.h"
@@ -16,14 +17,6 @@ class TodoTextViewTest : public ::testing::Test
 protected:
     void SetUp() override { view.attachDocument(content.todoString()); }
 
-    void placeCaret(int position, int anchor = -1)
-    {
-        QTextCursor cursor(view.document());
-        cursor.setPosition(anchor < 0 ? position : anchor);
-        cursor.setPosition(position, QTextCursor::KeepAnchor);
-        view.setTextCursor(cursor);
-    }
-
     QList<bool> completed() const
     {
         QList<bool> lines;
@@ -38,7 +31,7 @@ protected:
 
 TEST_F(TodoTextViewTest, ShiftReturnStrikesTheWholeLineAndInsertsNothing)
 {
-    placeCaret(5);
+    placeCaret(view, 5);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(completed(), (QList<bool> { false, true, false }));
     EXPECT_EQ(verbatimText(*view.document()), "one\ntwo\nthree");
@@ -52,7 +45,7 @@ TEST_F(TodoTextViewTest, ShiftReturnStrikesTheWholeLineAndInsertsNothing)
 
 TEST_F(TodoTextViewTest, CtrlShiftXTakesTheStrikeOff)
 {
-    placeCaret(1);
+    placeCaret(view, 1);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(completed(), (QList<bool> { true, false, false }));
@@ -63,14 +56,14 @@ TEST_F(TodoTextViewTest, CtrlShiftXTakesTheStrikeOff)
 
 TEST_F(TodoTextViewTest, OnlyTheLineOfTheSelectionStartIsMarked)
 {
-    placeCaret(9, 5);
+    placeCaret(view, 9, 5);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(completed(), (QList<bool> { false, true, false }));
 }
 
 TEST_F(TodoTextViewTest, MarkingIsUndoneAndRedoneAsOneStep)
 {
-    placeCaret(0);
+    placeCaret(view, 0);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keySequence(&view, QKeySequence::Undo);
     EXPECT_EQ(completed(), (QList<bool> { false, false, false }));
@@ -80,11 +73,11 @@ TEST_F(TodoTextViewTest, MarkingIsUndoneAndRedoneAsOneStep)
 
 TEST_F(TodoTextViewTest, OtherKeysReachTheEditor)
 {
-    placeCaret(3);
+    placeCaret(view, 3);
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(verbatimText(*view.document()), "one\n\ntwo\nthree");
-    placeCaret(0);
+    placeCaret(view, 0);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(completed(), (QList<bool> { true, false, false, false }));
 }
