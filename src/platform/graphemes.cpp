@@ -13,3 +13,12 @@ qsizetype graphemeEnd(QStringView text, qsizetype count)
         position = finder.toNextBoundary();
     return position < 0 ? text.size() : position;
 }
+
+qsizetype lastGraphemeStart(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    finder.toEnd();
+    return qMax(finder.toPreviousBoundary(), qsizetype(0));
+}
