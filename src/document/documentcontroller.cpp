@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "documentcontroller.h"
 
+#include "countdown/countdown.h"
+#include "countdown/parseduration.h"
 #include "document.h"
 #include "documentprompts.h"
 #include "editors/textview.h"
 #include "settingskeys.h"
+#include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
 #include "ui_main_window.h"
 
@@ -147,12 +150,26 @@ bool DocumentController::closeAllDocuments()
 
 void DocumentController::activatePane(Pane pane)
 {
+    showWindows();
+    for (Document *document : std::as_const(m_documents))
+        document->enableWindow(pane);
+}
+
+void DocumentController::showWindows()
+{
     for (Document *document : std::as_const(m_documents)) {
-        document->window()->show();
+        document->window()->showNormal();
         document->window()->raise();
         document->window()->activateWindow();
-        document->enableWindow(pane);
     }
+}
+
+void DocumentController::startCountdown(const QString &duration)
+{
+    Countdown &countdown = sharedCountdown();
+    connect(&countdown, &Countdown::timeIsUp, this, &DocumentController::showWindows,
+        Qt::UniqueConnection);
+    countdown.start(parseDuration(duration), QStringLiteral("testing 123"));
 }
 
 void DocumentController::hideApplication()
@@ -218,6 +235,8 @@ void DocumentController::connectMenu(Document *document)
     };
     enableRevert();
     connect(document, &Document::modifiedChanged, revert, enableRevert);
+    connect(window->viewController(), &SingleViewController::countdownRequested, this,
+        &DocumentController::startCountdown);
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);
 }

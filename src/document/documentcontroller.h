@@ -55,6 +55,12 @@ public:
     /// Focuses the pane in every document's window.
     void activatePane(Pane pane);
 
+    /// Shows, raises and activates every document's window.
+    void showWindows();
+
+    /// Starts the application's countdown with a duration text, such as "25m".
+    void startCountdown(const QString &duration);
+
     /// Hides the application: every document window is minimized, so that the desktop's
     /// task list brings them back.
     void hideApplication();

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QSystemTrayIcon;
+
+/// The one countdown of the application: the time left in the system tray, counted down to a
+/// deadline on a monotonic clock, ending with "Time's up". A new start replaces the running
+/// countdown, which then never alerts. Where the desktop has no tray, the count and the alert
+/// work all the same.
+class Countdown : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Milliseconds on a clock that never goes back.
+    using Clock = std::function<qint64()>;
+    /// Shows "Time's up" and returns when the user has dismissed it.
+    using Alert = std::function<void()>;
+
+    Countdown(Clock clock, Alert alert, QObject *parent = nullptr);
+
+    /// The tray item, or none where the desktop has no tray.
+    QSystemTrayIcon *statusItem() const { return m_statusItem; }
+
+    /// The label of the last start; stored only.
+    QString currentItemName() const { return m_currentItemName; }
+
+    /// The time the tray shows, such as "25:00"; empty before the first start.
+    QString shownTime() const { return m_shownTime; }
+
+    bool isRunning() const { return m_running; }
+
+    /// Counts down from `seconds`, showing the start time at once.
+    void start(qint64 seconds, const QString &itemName);
+
+    /// Shows the whole seconds left, rounded up; at the deadline shows 00:00 and alerts.
+    void tick();
+
+public slots:
+    void fireTimer();
+    void togglePopover();
+
+signals:
+    /// The alert was dismissed: the application's windows should come to the front.
+    void timeIsUp();
+
+private:
+    void show(qint64 seconds);
+    void finish();
+
+    Clock m_clock;
+    Alert m_alert;
+    QTimer m_timer;
+    QSystemTrayIcon *m_statusItem = nullptr;
+    QString m_currentItemName;
+    QString m_shownTime;
+    qint64 m_deadline = 0;
+    bool m_running = false;
+    bool m_alerting = false;
+};
+
+/// The countdown of the process, made on first use: the monotonic clock of the system, the
+/// alert as a message box, and a tray item where the desktop has a tray.
+Countdown &sharedCountdown();

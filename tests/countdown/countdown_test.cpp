@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "countdown/countdown.h"
+#include "printers.h"
+
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountdownTest : public ::testing::Test
+{
+protected:
+    // Moves the clock on and delivers the tick the timer would.
+    void after(qint64 milliseconds)
+    {
+        now += milliseconds;
+        countdown.fireTimer();
+    }
+
+    qint64 now = 1000;
+    int alerts = 0;
+    std::function<void()> duringAlert = [] {};
+    Countdown countdown { [this] { return now; },
+        [this] {
+            ++alerts;
+            duringAlert();
+        } };
+};
+
+TEST_F(CountdownTest, ShowsTheStartAtOnceAndCountsDownToTheAlert)
+{
+    QSignalSpy timeIsUp(&countdown, &Countdown::timeIsUp);
+    countdown.start(1500, "testing 123");
+    EXPECT_EQ(countdown.shownTime(), "25:00");
+    EXPECT_EQ(countdown.currentItemName(), "testing 123");
+    after(1000);
+    EXPECT_EQ(countdown.shownTime(), "24:59");
+    after(1498 * 1000);
+    EXPECT_EQ(countdown.shownTime(), "00:01");
+    EXPECT_EQ(alerts, 0);
+    after(1000);
+    EXPECT_EQ(countdown.shownTime(), "00:00");
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(timeIsUp.count(), 1);
+    EXPECT_FALSE(countdown.isRunning());
+    after(1000);
+    EXPECT_EQ(alerts, 1);
+}
+
+TEST_F(CountdownTest, StartingAtZeroAlertsAtOnce)
+{
+    countdown.start(0, "x");
+    EXPECT_EQ(countdown.shownTime(), "00:00");
+    EXPECT_EQ(alerts, 1);
+}
+
+TEST_F(CountdownTest, ANewStartReplacesTheRunningCountdown)
+{
+    countdown.start(10, "first");
+    after(3000);
+    countdown.start(5, "second");
+    EXPECT_EQ(countdown.shownTime(), "00:05");
+    after(4000);
+    EXPECT_EQ(countdown.shownTime(), "00:01");
+    EXPECT_EQ(alerts, 0);
+    after(1000);
+    EXPECT_EQ(alerts, 1);
+}
+
+TEST_F(CountdownTest, LateTicksShowTheTrueTimeAndTheAlertComesAtTheDeadline)
+{
+    countdown.start(60, "x");
+    after(5500);
+    EXPECT_EQ(countdown.shownTime(), "00:55");
+    after(30000);
+    EXPECT_EQ(countdown.shownTime(), "00:25");
+    after(24000);
+    EXPECT_EQ(countdown.shownTime(), "00:01");
+    EXPECT_EQ(alerts, 0);
+    after(500);
+    EXPECT_EQ(alerts, 1);
+}
+
+TEST_F(CountdownTest, ATickWhileTheAlertIsUpDoesNothing)
+{
+    duringAlert = [this] {
+        now += 5000;
+        countdown.tick();
+    };
+    countdown.start(1, "x");
+    after(1000);
+    EXPECT_EQ(alerts, 1);
+}
+
+TEST_F(CountdownTest, AClickOnTheTrayItemOnlySaysOk)
+{
+    countdown.start(100, "x");
+    testing::internal::CaptureStdout();
+    countdown.togglePopover();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ok\n");
+    EXPECT_TRUE(countdown.isRunning());
+    EXPECT_EQ(countdown.shownTime(), "01:40");
+}
+
+TEST_F(CountdownTest, TheTrayItemShowsWhileRunning)
+{
+    if (!countdown.statusItem())
+        GTEST_SKIP() << "this desktop has no system tray; the count runs without the item";
+    countdown.start(1, "x");
+    EXPECT_TRUE(countdown.statusItem()->isVisible());
+    after(1000);
+    EXPECT_FALSE(countdown.statusItem()->isVisible());
+}
+
+} // namespace
