@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "content/content.h"
+#include "countdown/countdown.h"
 #include "document/document.h"
 #include "document/documentcontroller.h"
 #include "document/singlewindowcontroller.h"
@@ -225,6 +226,21 @@ TEST_F(DocumentControllerTest, SaveAsOntoAFileOpenElsewhereIsRefused)
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains("open in another window"));
     EXPECT_EQ(read(path), documentFile("- a"));
+}
+
+TEST_F(DocumentControllerTest, ClickingADurationStartsTheCountdown)
+{
+    Document *document
+        = controller.openDocument(write("day.quillfold", documentFile("- work 25m")));
+    auto *doing = document->window()->findChild<DoingTextView *>("doingTextView");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()));
+    QTextCursor onLink(doing->document());
+    onLink.setPosition(6);
+    const QPoint point = doing->cursorRect(onLink).center() + QPoint(3, 0);
+    QTest::mouseClick(doing->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_TRUE(sharedCountdown().isRunning());
+    EXPECT_EQ(sharedCountdown().shownTime(), "25:00");
+    EXPECT_EQ(sharedCountdown().currentItemName(), "testing 123");
 }
 
 TEST_F(DocumentControllerTest, AnUnmodifiedDocumentClosesWithoutAQuestion)
