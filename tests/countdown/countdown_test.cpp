@@ -3,7 +3,6 @@
 #include "printers.h"
 
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,16 +100,6 @@ TEST_F(CountdownTest, AClickOnTheTrayItemOnlySaysOk)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ok\n");
     EXPECT_TRUE(countdown.isRunning());
     EXPECT_EQ(countdown.shownTime(), "01:40");
-}
-
-TEST_F(CountdownTest, TheTrayItemShowsWhileRunning)
-{
-    if (!countdown.statusItem())
-        GTEST_SKIP() << "this desktop has no system tray; the count runs without the item";
-    countdown.start(1, "x");
-    EXPECT_TRUE(countdown.statusItem()->isVisible());
-    after(1000);
-    EXPECT_FALSE(countdown.statusItem()->isVisible());
 }
 
 } // namespace

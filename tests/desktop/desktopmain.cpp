@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// The main of test programs that run in-process on the private X server that scripts/test
+// starts; without one they run offscreen, and their tests skip.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char *argv[])
+{
+    const QByteArray display = qgetenv("QUILLFOLD_TEST_DISPLAY");
+    qputenv("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
