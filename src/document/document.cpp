@@ -8,10 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSaveFile>
-
-Q_LOGGING_CATEGORY(documentLog, "quillfold")
 
 Document::Document(QObject *parent)
     : QObject(parent)
@@ -79,13 +76,6 @@ void Document::makeWindow(QSettings *settings)
     m_window->viewController()->setRepresentedObject(m_content);
     m_window->fillScreen();
     updateTitle();
-}
-
-void Document::enableWindow(Pane pane)
-{
-    qCDebug(documentLog) << "Document::enableWindow invoked";
-    if (m_window)
-        m_window->viewController()->focusPane(pane);
 }
 
 void Document::setModified(bool modified)

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "content/filecodec.h"
-#include "pane.h"
 
 #include <QObject>
 
@@ -44,9 +43,6 @@ public:
     /// Makes the document's window, with its panes showing the Content.
     void makeWindow(QSettings *settings);
     SingleWindowController *window() const { return m_window.get(); }
-
-    /// Focuses a pane of the document's window.
-    void enableWindow(Pane pane);
 
 signals:
     void modifiedChanged(bool modified);

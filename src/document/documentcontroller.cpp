@@ -148,13 +148,6 @@ bool DocumentController::closeAllDocuments()
     return true;
 }
 
-void DocumentController::activatePane(Pane pane)
-{
-    showWindows();
-    for (Document *document : std::as_const(m_documents))
-        document->enableWindow(pane);
-}
-
 void DocumentController::showWindows()
 {
     for (Document *document : std::as_const(m_documents)) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "pane.h"
-
 #include <QList>
 #include <QObject>
 
@@ -51,9 +49,6 @@ public:
 
     /// Closes every document, asking for each one's changes; false when the user cancels.
     bool closeAllDocuments();
-
-    /// Focuses the pane in every document's window.
-    void activatePane(Pane pane);
 
     /// Shows, raises and activates every document's window.
     void showWindows();
