@@ -2,6 +2,7 @@
 #include "appdelegate.h"
 
 #include "document/documentcontroller.h"
+#include "startrequest.h"
 
 #include <QCoreApplication>
 
@@ -13,14 +14,17 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts, QObject 
         QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void AppDelegate::applicationDidFinishLaunching(const QStringList &files)
+void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
 {
-    for (const QString &file : files)
+    m_documentController->registerShortcuts();
+    for (const QString &file : request.files)
         m_documentController->openDocument(file);
-    if (m_documentController->documents().isEmpty() && files.isEmpty())
+    if (m_documentController->documents().isEmpty() && request.files.isEmpty())
         reopenMostRecentDocument();
     if (m_documentController->documents().isEmpty())
         m_documentController->openUntitledDocumentAndDisplay();
+    if (request.pane)
+        m_documentController->activatePane(*request.pane);
 }
 
 void AppDelegate::reopenMostRecentDocument()
@@ -28,4 +32,14 @@ void AppDelegate::reopenMostRecentDocument()
     const QStringList recent = m_documentController->recentDocuments();
     if (recent.isEmpty() || !m_documentController->openDocument(recent.first()))
         m_documentController->openUntitledDocumentAndDisplay();
+}
+
+void AppDelegate::openRequest(const StartRequest &request)
+{
+    for (const QString &file : request.files)
+        m_documentController->openDocument(file);
+    if (request.pane)
+        m_documentController->activatePane(*request.pane);
+    else if (request.files.isEmpty())
+        m_documentController->showWindows();
 }

@@ -6,9 +6,11 @@
 class DocumentController;
 class DocumentPrompts;
 class QSettings;
+struct StartRequest;
 
-/// Starts the application: makes the document controller before any document, then opens the
-/// files it was given, else the most recent document, else an untitled one.
+/// Starts the application: makes the document controller before any document, claims the
+/// hot keys, then opens the files it was given, else the most recent document, else an
+/// untitled one. Later starts hand their requests to it.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -18,12 +20,17 @@ public:
 
     DocumentController *documentController() const { return m_documentController; }
 
-    /// Opens the start documents for these file arguments.
-    void applicationDidFinishLaunching(const QStringList &files);
+    /// Registers the hot keys and opens the start documents of the request.
+    void applicationDidFinishLaunching(const StartRequest &request);
 
     /// Opens the most recent document, or an untitled one when there is none or it cannot be
     /// opened; no other recent document is tried.
     void reopenMostRecentDocument();
+
+public slots:
+    /// Answers a later start: opens its files and brings the windows forward, with its pane
+    /// focused when it names one.
+    void openRequest(const StartRequest &request);
 
 private:
     DocumentController *m_documentController;

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "appdelegate.h"
+#include "commandline.h"
 #include "document/dialogprompts.h"
+#include "singleinstance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -11,11 +16,26 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillfold"));
     QApplication::setOrganizationName(QStringLiteral("Quillfold"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillfold"));
+    const CommandLine commandLine = parseCommandLine(QApplication::arguments(), QDir::current());
+    if (!commandLine.error.isEmpty()) {
+        std::fputs(qPrintable(commandLine.error + u'\n'), stderr);
+        return 2;
+    }
+    if (!commandLine.help.isEmpty()) {
+        std::fputs(qPrintable(commandLine.help), stdout);
+        return 0;
+    }
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    if (instance.sendToRunning(commandLine.request))
+        return 0;
+    instance.listen();
     // Closing the last document quits; hiding every window, or an error box, does not.
     QApplication::setQuitOnLastWindowClosed(false);
     QSettings settings;
     DialogPrompts prompts;
     AppDelegate delegate(&settings, &prompts);
-    delegate.applicationDidFinishLaunching(QApplication::arguments().mid(1));
+    QObject::connect(
+        &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
+    delegate.applicationDidFinishLaunching(commandLine.request);
     return app.exec();
 }

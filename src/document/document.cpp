@@ -2,6 +2,7 @@
 #include "document.h"
 
 #include "content/content.h"
+#include "platform/logging.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
 
@@ -92,4 +93,10 @@ void Document::updateTitle()
         return;
     m_window->setWindowTitle(displayName() + QStringLiteral("[*]"));
     m_window->setWindowModified(isModified());
+}
+
+void Document::enableWindow(Pane pane)
+{
+    qCDebug(lcQuillfold) << "Document::enableWindow invoked";
+    m_window->viewController()->focusPane(pane);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "content/filecodec.h"
+#include "pane.h"
 
 #include <QObject>
 
@@ -43,6 +44,9 @@ public:
     /// Makes the document's window, with its panes showing the Content.
     void makeWindow(QSettings *settings);
     SingleWindowController *window() const { return m_window.get(); }
+
+    /// Focuses the pane in the document's window, with its caret scrolled into view.
+    void enableWindow(Pane pane);
 
 signals:
     void modifiedChanged(bool modified);

@@ -6,6 +6,8 @@
 #include "document.h"
 #include "documentprompts.h"
 #include "editors/textview.h"
+#include "platform/globalshortcut.h"
+#include "platform/logging.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
@@ -157,6 +159,42 @@ void DocumentController::showWindows()
     }
 }
 
+void DocumentController::registerShortcuts()
+{
+    m_activateDoing = registerShortcut(Qt::Key_J, Pane::Doing);
+    m_activateTodo = registerShortcut(Qt::Key_K, Pane::Todo);
+    m_activateDistractions = registerShortcut(Qt::Key_L, Pane::Distractions);
+    if (!GlobalShortcut::isSupported()) {
+        qCWarning(lcQuillfold).noquote()
+            << "this desktop offers no global hot keys; bind “quillfold --pane doing”, "
+               "“quillfold --pane todo” and “quillfold --pane distractions” to keys in its "
+               "keyboard settings";
+    }
+    updateHotKeyStatus();
+}
+
+QList<Pane> DocumentController::unavailableHotKeys() const
+{
+    QList<Pane> panes;
+    const std::pair<Pane, GlobalShortcut *> shortcuts[] = {
+        { Pane::Doing, m_activateDoing.get() },
+        { Pane::Todo, m_activateTodo.get() },
+        { Pane::Distractions, m_activateDistractions.get() },
+    };
+    for (const auto &[pane, shortcut] : shortcuts) {
+        if (!shortcut || !shortcut->isActive())
+            panes.append(pane);
+    }
+    return panes;
+}
+
+void DocumentController::activatePane(Pane pane)
+{
+    showWindows();
+    for (Document *document : std::as_const(m_documents))
+        document->enableWindow(pane);
+}
+
 void DocumentController::startCountdown(const QString &duration)
 {
     Countdown &countdown = sharedCountdown();
@@ -168,7 +206,7 @@ void DocumentController::startCountdown(const QString &duration)
 void DocumentController::hideApplication()
 {
     for (Document *document : std::as_const(m_documents))
-        document->window()->showMinimized();
+        document->window()->hide();
 }
 
 void DocumentController::openDocumentFromDialog()
@@ -199,6 +237,7 @@ void DocumentController::display(Document *document)
 {
     m_documents.append(document);
     document->makeWindow(m_settings);
+    updateHotKeyStatus();
     connectMenu(document);
     document->window()->show();
 }
@@ -270,4 +309,21 @@ void DocumentController::forgetRecent(const QString &path)
 void DocumentController::showError(Document *document, const QString &message)
 {
     m_prompts->showError(document ? document->window() : nullptr, message);
+}
+
+std::unique_ptr<GlobalShortcut> DocumentController::registerShortcut(Qt::Key key, Pane pane)
+{
+    auto shortcut = std::make_unique<GlobalShortcut>(
+        QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key));
+    connect(shortcut.get(), &GlobalShortcut::activated, this, [this, pane] { activatePane(pane); });
+    connect(shortcut.get(), &GlobalShortcut::activeChanged, this,
+        &DocumentController::updateHotKeyStatus);
+    return shortcut;
+}
+
+void DocumentController::updateHotKeyStatus()
+{
+    const QList<Pane> unavailable = unavailableHotKeys();
+    for (Document *document : std::as_const(m_documents))
+        document->window()->viewController()->setUnavailableHotKeys(unavailable);
 }

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "pane.h"
+
 #include <QList>
 #include <QObject>
 
+#include <memory>
+
 class Document;
 class DocumentPrompts;
+class GlobalShortcut;
 class QSettings;
 
 /// The documents of the application: New, Open, Open Recent, Save, Save As, Revert, Close and
@@ -53,11 +58,21 @@ public:
     /// Shows, raises and activates every document's window.
     void showWindows();
 
+    /// Claims the hot keys Ctrl+Shift+J, K and L (Command-Shift on macOS) for the whole
+    /// desktop, bringing the Doing, Todo and Distractions pane forward.
+    void registerShortcuts();
+
+    /// The panes whose hot key the desktop does not deliver.
+    QList<Pane> unavailableHotKeys() const;
+
+    /// Brings every document's window forward with the pane focused.
+    void activatePane(Pane pane);
+
     /// Starts the application's countdown with a duration text, such as "25m".
     void startCountdown(const QString &duration);
 
-    /// Hides the application: every document window is minimized, so that the desktop's
-    /// task list brings them back.
+    /// Hides every document window; the application keeps running, and a hot key or a new
+    /// start brings the windows back.
     void hideApplication();
 
 public slots:
@@ -81,8 +96,13 @@ private:
     void noteRecent(const QString &path);
     void forgetRecent(const QString &path);
     void showError(Document *document, const QString &message);
+    std::unique_ptr<GlobalShortcut> registerShortcut(Qt::Key key, Pane pane);
+    void updateHotKeyStatus();
 
     QSettings *m_settings;
     DocumentPrompts *m_prompts;
     QList<Document *> m_documents;
+    std::unique_ptr<GlobalShortcut> m_activateTodo;
+    std::unique_ptr<GlobalShortcut> m_activateDoing;
+    std::unique_ptr<GlobalShortcut> m_activateDistractions;
 };

@@ -90,12 +90,27 @@ QUrl SingleViewController::helpArticleAddress() const
     return QUrl::fromLocalFile(QStringLiteral(QUILLFOLD_SOURCE_HELP));
 }
 
-QString SingleViewController::keyboardShortcutsText()
+QString SingleViewController::keyboardShortcutsText(const QList<Pane> &unavailableHotKeys)
 {
-    return platformKeyText(QStringLiteral(
-        "Global Hotkeys:\nDoing - ⌘⇧J\nTodo - ⌘⇧K\nDistractions - ⌘⇧L\nHide windows - Esc\n\n"
-        "Doing:\nNew task - return\nComplete task - ⇧ return\n\n"
-        "Todo: Complete task - ⇧ return\nMark incomplete - ⌘⇧X"));
+    const std::pair<Pane, QString> hotKeys[] = {
+        { Pane::Doing, QStringLiteral("Doing - ⌘⇧J") },
+        { Pane::Todo, QStringLiteral("Todo - ⌘⇧K") },
+        { Pane::Distractions, QStringLiteral("Distractions - ⌘⇧L") },
+    };
+    QString text = QStringLiteral("Global Hotkeys:\n");
+    QString commands;
+    for (const auto &[pane, line] : hotKeys) {
+        const bool unavailable = unavailableHotKeys.contains(pane);
+        text += line + (unavailable ? tr(" (not available)") : QString()) + u'\n';
+        if (unavailable)
+            commands += QStringLiteral("quillfold --pane ") + paneName(pane) + u'\n';
+    }
+    text += QStringLiteral("Hide windows - Esc\n");
+    if (!commands.isEmpty())
+        text += tr("\nBind in the desktop's keyboard settings instead:\n") + commands;
+    return platformKeyText(text
+        + QStringLiteral("\nDoing:\nNew task - return\nComplete task - ⇧ return\n\n"
+                         "Todo: Complete task - ⇧ return\nMark incomplete - ⌘⇧X"));
 }
 
 void SingleViewController::menuDoing()
@@ -122,7 +137,7 @@ void SingleViewController::keyboardShortcurts()
 {
     QMessageBox alert(m_doing->window());
     alert.setWindowTitle(tr("Keyboard Shortcuts"));
-    alert.setText(keyboardShortcutsText());
+    alert.setText(keyboardShortcutsText(m_unavailableHotKeys));
     alert.exec();
 }
 

@@ -3,6 +3,7 @@
 
 #include "pane.h"
 
+#include <QList>
 #include <QObject>
 #include <QUrl>
 
@@ -37,8 +38,12 @@ public:
     /// program.
     QUrl helpArticleAddress() const;
 
-    /// The text of the keyboard shortcuts alert.
-    static QString keyboardShortcutsText();
+    /// The text of the keyboard shortcuts alert; hot keys of the unavailable panes are marked
+    /// so, with the commands to bind to other keys instead.
+    static QString keyboardShortcutsText(const QList<Pane> &unavailableHotKeys = {});
+
+    /// Tells which panes' hot keys the desktop does not deliver.
+    void setUnavailableHotKeys(const QList<Pane> &panes) { m_unavailableHotKeys = panes; }
 
 public slots:
     void menuDoing();
@@ -64,4 +69,5 @@ private:
     TextView *m_distractions;
     QSettings *m_settings;
     Content *m_content = nullptr;
+    QList<Pane> m_unavailableHotKeys;
 };

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
+#include "app/startrequest.h"
 #include "content/content.h"
 #include "document/document.h"
 #include "document/documentcontroller.h"
 #include "document/fakeprompts.h"
+#include "document/singleviewcontroller.h"
+#include "document/singlewindowcontroller.h"
+#include "editors/textview.h"
 #include "fixtures.h"
 #include "printers.h"
 
@@ -65,8 +69,29 @@ TEST_F(AppDelegateTest, FilesGivenAreOpenedInsteadOfTheRecentOne)
     const QString a = write("a.quillfold", documentFile("- a"));
     const QString b = write("b.quillfold", documentFile("- b"));
     settings.setValue("recentDocuments", QStringList { b });
-    delegate.applicationDidFinishLaunching({ a });
+    delegate.applicationDidFinishLaunching(StartRequest { { a } });
     EXPECT_EQ(openFiles(), QStringList { a });
+}
+
+TEST_F(AppDelegateTest, APaneGivenAtStartIsFocused)
+{
+    delegate.applicationDidFinishLaunching(StartRequest { {}, Pane::Distractions });
+    SingleWindowController *window = delegate.documentController()->documents().first()->window();
+    EXPECT_EQ(window->focusWidget(), window->viewController()->textView(Pane::Distractions));
+}
+
+TEST_F(AppDelegateTest, ALaterStartOpensItsFilesAndFocusesItsPaneInEveryWindow)
+{
+    const QString a = write("a.quillfold", documentFile("- a"));
+    const QString b = write("b.quillfold", documentFile("- b"));
+    delegate.applicationDidFinishLaunching(StartRequest { { a } });
+    delegate.openRequest(StartRequest { { b }, Pane::Todo });
+    EXPECT_EQ(openFiles(), (QStringList { a, b }));
+    for (const Document *document : delegate.documentController()->documents()) {
+        SingleWindowController *window = document->window();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->focusWidget(), window->viewController()->textView(Pane::Todo));
+    }
 }
 
 } // namespace

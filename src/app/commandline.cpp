@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFolder)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QCoreApplication::translate("CommandLine",
+        "Quillfold keeps one working day in three panes. Started while it runs, it hands its "
+        "files and pane to the running one."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption pane(QStringLiteral("pane"),
+        QCoreApplication::translate(
+            "CommandLine", "Bring the windows forward with this pane focused."),
+        QStringLiteral("doing|todo|distractions"));
+    parser.addOption(pane);
+    parser.addPositionalArgument(QStringLiteral("files"),
+        QCoreApplication::translate("CommandLine", "Documents to open."),
+        QStringLiteral("[FILE...]"));
+
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        result.error = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(help)) {
+        result.help = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(pane)) {
+        result.request.pane = paneFromName(parser.value(pane));
+        if (!result.request.pane) {
+            result.error = QCoreApplication::translate(
+                "CommandLine", "Unknown pane “%1”: give doing, todo or distractions.")
+                               .arg(parser.value(pane));
+            return result;
+        }
+    }
+    for (const QString &file : parser.positionalArguments())
+        result.request.files.append(QDir::cleanPath(workingFolder.absoluteFilePath(file)));
+    return result;
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "startrequest.h"
+
+#include <QString>
+
+class QDir;
+
+/// The command line of one start: its request, or the text to print instead of starting.
+struct CommandLine
+{
+    StartRequest request;
+    /// Help to print on standard output, then end with success.
+    QString help;
+    /// A fault to print on standard error, then end with failure.
+    QString error;
+};
+
+/// Reads `quillfold [--pane doing|todo|distractions] [FILE...]`; file names are made absolute
+/// against the working folder.
+CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFolder);

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QKeyCombination>
+#include <QObject>
+
+#include <memory>
+
+class ShortcutGrab;
+
+/// A key combination claimed for the whole desktop: registered when made, given back when
+/// destroyed. `activated` is emitted on the GUI thread each time it is pressed, whichever
+/// application is in front. A combination that the desktop refuses never fires.
+class GlobalShortcut : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GlobalShortcut(QKeyCombination combination, QObject *parent = nullptr);
+    ~GlobalShortcut() override;
+
+    QKeyCombination combination() const { return m_combination; }
+
+    /// True while the desktop delivers the combination to this application.
+    bool isActive() const;
+
+    /// True when this desktop has a way of claiming keys for the whole desktop at all.
+    static bool isSupported();
+
+signals:
+    void activated();
+    void activeChanged(bool active);
+
+private:
+    QKeyCombination m_combination;
+    std::unique_ptr<ShortcutGrab> m_grab;
+};

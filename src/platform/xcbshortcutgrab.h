@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "shortcutgrab.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QKeyCombination>
+#include <QList>
+
+#include <xcb/xcb.h>
+
+/// A key combination grabbed on every root window of the X server, once for each state of
+/// Num Lock and Caps Lock. A combination that another program holds is reported once and
+/// stays inactive.
+class XcbShortcutGrab : public ShortcutGrab, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    explicit XcbShortcutGrab(QKeyCombination combination);
+    ~XcbShortcutGrab() override;
+
+    bool isActive() const override { return m_active; }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    struct Grab
+    {
+        xcb_window_t root;
+        quint16 modifiers;
+    };
+
+    void grab(quint32 keySym, quint16 modifiers);
+    void release();
+    quint16 numLockMask() const;
+    xcb_keycode_t keycodeOf(quint32 keySym) const;
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_keycode_t m_keycode = 0;
+    quint16 m_modifiers = 0;
+    quint16 m_ignoredModifiers = 0;
+    QList<Grab> m_grabs;
+    bool m_active = false;
+};
