@@ -3,9 +3,11 @@
 
 #include <QDir>
 
+#include <iostream>
+
 DesktopSession::DesktopSession()
 {
-    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
 }
 
 DesktopSession::~DesktopSession()
@@ -14,6 +16,8 @@ DesktopSession::~DesktopSession()
         m_app.kill();
         m_app.waitForFinished(5000);
     }
+    if (::testing::Test::HasFailure())
+        std::cerr << "quillfold's standard error:\n" << standardError().toStdString();
 }
 
 void DesktopSession::start(const QStringList &arguments)
@@ -21,6 +25,22 @@ void DesktopSession::start(const QStringList &arguments)
     m_app.setProcessEnvironment(environment());
     m_app.start(QStringLiteral(QUILLFOLD_BINARY), arguments);
     ASSERT_TRUE(m_app.waitForStarted(10000)) << m_app.errorString().toStdString();
+}
+
+int DesktopSession::runAgain(const QStringList &arguments)
+{
+    QProcess second;
+    second.setProcessEnvironment(environment());
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(QUILLFOLD_BINARY), arguments);
+    EXPECT_TRUE(second.waitForFinished(20000)) << "the second start did not end";
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+QString DesktopSession::standardError()
+{
+    m_standardError += QString::fromUtf8(m_app.readAllStandardError());
+    return m_standardError;
 }
 
 QString DesktopSession::xdotool(const QStringList &arguments, int deadlineMs)
@@ -44,6 +64,16 @@ QString DesktopSession::activateWindow(const QString &name)
     return window;
 }
 
+QStringList DesktopSession::visibleWindows(const QString &name)
+{
+    return xdotool({ "search", "--onlyvisible", "--name", name }).split('\n', Qt::SkipEmptyParts);
+}
+
+QString DesktopSession::activeWindowName()
+{
+    return xdotool({ "getactivewindow", "getwindowname" });
+}
+
 int DesktopSession::waitForExit(int deadlineMs)
 {
     EXPECT_TRUE(m_app.waitForFinished(deadlineMs)) << "quillfold did not end";
@@ -61,5 +91,6 @@ QProcessEnvironment DesktopSession::environment() const
     environment.insert("XDG_RUNTIME_DIR", m_home.path());
     // Qt's X11 libraries keep allocations to the end; only the program's own faults count.
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    environment.insert("QT_LOGGING_RULES", "quillfold.debug=true");
     return environment;
 }

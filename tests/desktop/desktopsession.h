@@ -23,6 +23,13 @@ public:
     /// Starts quillfold with these arguments.
     void start(const QStringList &arguments);
 
+    /// Runs quillfold once more, as a second start beside the running one, and gives its exit
+    /// code.
+    int runAgain(const QStringList &arguments);
+
+    /// What the running quillfold wrote to standard error so far.
+    QString standardError();
+
     /// Runs xdotool with these arguments and gives what it printed; fails the test when it
     /// does not finish within the deadline.
     QString xdotool(const QStringList &arguments, int deadlineMs = 20000);
@@ -30,12 +37,19 @@ public:
     /// Waits for a visible window whose name holds `name`, makes it active and gives its id.
     QString activateWindow(const QString &name);
 
+    /// The ids of the visible windows whose names hold `name`.
+    QStringList visibleWindows(const QString &name);
+
+    /// The name of the window that has the focus.
+    QString activeWindowName();
+
     /// Waits for quillfold to end, and gives its exit code.
     int waitForExit(int deadlineMs = 20000);
 
-private:
     QProcessEnvironment environment() const;
 
+private:
     QTemporaryDir m_home;
     QProcess m_app;
+    QString m_standardError;
 };

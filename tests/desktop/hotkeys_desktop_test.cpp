@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "desktopsession.h"
+#include "fixtures.h"
+#include "printers.h"
+
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int deadlineMs = 20000;
+
+class HotKeysDesktop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (DesktopSession::display().isEmpty())
+            GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
+    }
+
+    QString document(const QString &name)
+    {
+        return writeFile(session.home().filePath(name), documentFile("- task", "- todo", "note"));
+    }
+
+    QByteArray saved(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+
+    /// Waits until `count` quillfold windows are visible and one of them has the focus.
+    void waitForWindows(int count)
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return session.visibleWindows(".quillfold").size() == count
+                    && session.activeWindowName().contains(".quillfold");
+            },
+            deadlineMs))
+            << "visible: " << session.visibleWindows(".quillfold").size()
+            << ", active: " << session.activeWindowName().toStdString();
+    }
+
+    void waitForHiddenWindows()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return session.visibleWindows(".quillfold").isEmpty(); }, deadlineMs));
+    }
+
+    /// Types the text into the focused pane of each of these windows.
+    void typeInEach(const QStringList &windows, const QString &text)
+    {
+        for (const QString &window : windows) {
+            session.xdotool({ "windowactivate", "--sync", window });
+            session.xdotool({ "type", text });
+        }
+    }
+
+    DesktopSession session;
+};
+
+TEST_F(HotKeysDesktop, HotKeysAndASecondStartBringEveryWindowForwardWithTheirPane)
+{
+    const QString a = document("a.quillfold");
+    const QString b = document("b.quillfold");
+    session.start({ a, b });
+    waitForWindows(2);
+    QProcess other;
+    other.setProcessEnvironment(session.environment());
+    other.start("xmessage", { "-name", "other", "another program" });
+    session.activateWindow("other");
+    const QStringList windows = session.visibleWindows(".quillfold");
+
+    session.xdotool({ "key", "ctrl+shift+k" });
+    waitForWindows(2);
+    typeInEach(windows, "K");
+
+    session.xdotool({ "key", "Escape" });
+    waitForHiddenWindows();
+    session.activateWindow("other");
+    session.xdotool({ "key", "ctrl+shift+j" });
+    waitForWindows(2);
+    typeInEach(windows, "J");
+
+    session.xdotool({ "key", "Escape" });
+    waitForHiddenWindows();
+    EXPECT_EQ(session.runAgain({ "--pane", "distractions" }), 0);
+    waitForWindows(2);
+    typeInEach(windows, "L");
+
+    for (const QString &window : windows) {
+        session.xdotool({ "windowactivate", "--sync", window });
+        session.xdotool({ "key", "ctrl+s" });
+    }
+    session.xdotool({ "key", "ctrl+q" });
+    EXPECT_EQ(session.waitForExit(), 0);
+    other.kill();
+    other.waitForFinished();
+    for (const QString &path : { a, b })
+        EXPECT_EQ(saved(path), documentFile("- Jtask", "K- todo", "Lnote"));
+    EXPECT_EQ(session.standardError().count("Document::enableWindow invoked"), 6);
+}
+
+TEST_F(HotKeysDesktop, AHotKeyTakenByAnotherProgramLeavesTheOthersWorking)
+{
+    QProcess holder;
+    holder.setProcessEnvironment(session.environment());
+    holder.start(QStringLiteral(QUILLFOLD_GRABKEY), { "0x6b", "5" }); // Ctrl+Shift+K
+    ASSERT_TRUE(holder.waitForReadyRead(deadlineMs)) << holder.readAllStandardError().data();
+    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), "grabbed");
+
+    const QString a = document("a.quillfold");
+    session.start({ a });
+    waitForWindows(1);
+    session.xdotool({ "key", "Escape" });
+    waitForHiddenWindows();
+    session.xdotool({ "key", "ctrl+shift+l" });
+    waitForWindows(1);
+    session.xdotool({ "type", "L" });
+    session.xdotool({ "key", "ctrl+s", "ctrl+q" });
+    EXPECT_EQ(session.waitForExit(), 0);
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(saved(a), documentFile("- task", "- todo", "Lnote"));
+    EXPECT_TRUE(session.standardError().contains("Ctrl+Shift+K is taken by another program"))
+        << session.standardError().toStdString();
+}
+
+} // namespace
