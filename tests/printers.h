@@ -2,6 +2,7 @@
 // Readable test failure messages for the Qt and project types the tests compare.
 #pragma once
 
+#include "app/startrequest.h"
 #include "content/listitem.h"
 #include "editors/doingline.h"
 #include "editors/textrange.h"
@@ -35,4 +36,10 @@ inline void PrintTo(const DoingLine &line, std::ostream *os)
 inline void PrintTo(const TextRange &range, std::ostream *os)
 {
     *os << '{' << range.location << ", " << range.length << '}';
+}
+
+inline void PrintTo(const StartRequest &request, std::ostream *os)
+{
+    *os << '{' << request.files.join(", ").toStdString() << "; pane "
+        << (request.pane ? paneName(*request.pane).toStdString() : "none") << '}';
 }

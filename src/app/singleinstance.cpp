@@ -65,13 +65,15 @@ bool SingleInstance::sendToRunning(const StartRequest &request) const
 
 bool SingleInstance::listen()
 {
+    // The listening socket replaces any file at its path, so a live one must be left alone
+    // here; what is left is the socket of a program that ended without removing it.
+    if (isRunning()) {
+        qCWarning(lcQuillfold) << "another start already listens on" << m_socketPath;
+        return false;
+    }
+    QLocalServer::removeServer(m_socketPath);
     if (m_server->listen(m_socketPath))
         return true;
-    if (m_server->serverError() == QAbstractSocket::AddressInUseError && !isRunning()) {
-        QLocalServer::removeServer(m_socketPath);
-        if (m_server->listen(m_socketPath))
-            return true;
-    }
     qCWarning(lcQuillfold).noquote()
         << "later starts cannot reach this one:" << m_socketPath << m_server->errorString();
     return false;

@@ -3,20 +3,25 @@
 #include "countdown/countdown.h"
 #include "document/document.h"
 #include "document/documentcontroller.h"
+#include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
 #include "fakeprompts.h"
 #include "fixtures.h"
+#include "logcapture.h"
 #include "printers.h"
 #include "ui_main_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,9 +196,41 @@ TEST_F(DocumentControllerTest, EscInAnyPaneHidesEveryWindow)
     Document *first = controller.openUntitledDocumentAndDisplay();
     Document *second = controller.openUntitledDocumentAndDisplay();
     QTest::keyClick(first->window()->findChild<QWidget *>("distractionsTextView"), Qt::Key_Escape);
-    EXPECT_TRUE(first->window()->isMinimized());
-    EXPECT_TRUE(second->window()->isMinimized());
+    EXPECT_FALSE(first->window()->isVisible());
+    EXPECT_FALSE(second->window()->isVisible());
     EXPECT_EQ(controller.documents().size(), 2);
+}
+
+TEST_F(DocumentControllerTest, ActivatingAPaneShowsEveryWindowWithThatPaneFocused)
+{
+    const QList<Document *> documents { controller.openUntitledDocumentAndDisplay(),
+        controller.openUntitledDocumentAndDisplay() };
+    controller.hideApplication();
+    const LogCapture log;
+    controller.activatePane(Pane::Todo);
+    for (Document *document : documents) {
+        SingleWindowController *window = document->window();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->focusWidget(), window->viewController()->textView(Pane::Todo));
+    }
+    EXPECT_EQ(log.lines().count("Document::enableWindow invoked"), 2);
+}
+
+TEST_F(DocumentControllerTest, WithoutDesktopHotKeysTheShortcutsAlertNamesTheCommands)
+{
+    Document *document = controller.openUntitledDocumentAndDisplay();
+    controller.registerShortcuts();
+    const QList<Pane> all { Pane::Doing, Pane::Todo, Pane::Distractions };
+    EXPECT_EQ(controller.unavailableHotKeys(), all);
+    QMessageBox *alert = nullptr;
+    QTimer::singleShot(0, [&] {
+        alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        EXPECT_TRUE(alert && alert->text().contains("quillfold --pane todo"));
+        if (alert)
+            alert->accept();
+    });
+    document->window()->ui().keyboardShortcutsAction->trigger();
+    EXPECT_NE(alert, nullptr);
 }
 
 TEST_F(DocumentControllerTest, QuitStopsAtTheFirstCancelAndClosesEachDocumentOnce)

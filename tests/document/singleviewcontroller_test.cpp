@@ -142,4 +142,14 @@ TEST(SingleViewController, ShortcutsTextNamesTheKeysOfThisPlatform)
     EXPECT_EQ(text.split('\n').count(QString()), 2);
 }
 
+TEST(SingleViewController, ShortcutsTextMarksUnavailableHotKeysAndNamesTheirCommands)
+{
+    const QString text = SingleViewController::keyboardShortcutsText({ Pane::Todo });
+    EXPECT_TRUE(text.startsWith(
+        "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Ctrl+Shift+K (not available)\n"
+        "Distractions - Ctrl+Shift+L\nHide windows - Esc\n\n"
+        "Bind in the desktop's keyboard settings instead:\nquillfold --pane todo\n\nDoing:\n"))
+        << text.toStdString();
+}
+
 } // namespace
