@@ -17,12 +17,12 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 
-// One line of backtrace_symbols_fd: "MODULE(FUNCTION+OFFSET) [ADDRESS]", module and function
+// One line of backtrace_symbols_fd: "MODULE(FUNCTION+OFFSET)[ADDRESS]", module and function
 // both optional.
 QJsonObject frame(const QString &line)
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"(^(?:(.*)\((.*)\) )?\[(0x[0-9a-fA-F]+)\]$)"));
+        QStringLiteral(R"(^(?:(.*)\((.*)\))? ?\[(0x[0-9a-fA-F]+)\]$)"));
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return {};

@@ -55,11 +55,9 @@ CrashReporter *CrashReporter::start(const Configure &configure)
     configure(options);
     s_running = new CrashReporter(options, QCoreApplication::instance());
     installCrashHandler(options.reportDirectory(), options.debug());
-    QTimer::singleShot(0, s_running, [] {
-        s_running->sendPendingReports();
-        if (s_launchDurationNs >= 0)
-            s_running->traceLaunch(s_launchStart, s_launchDurationNs);
-    });
+    QTimer::singleShot(0, s_running, &CrashReporter::sendPendingReports);
+    if (s_launchDurationNs >= 0)
+        s_running->traceLaunch(s_launchStart, s_launchDurationNs);
     return s_running;
 }
 
