@@ -135,6 +135,18 @@ TEST_F(CrashReporterTest, KeepsTheNewestTwentyReports)
     EXPECT_EQ(kept.last(), reportName(25));
 }
 
+TEST_F(CrashReporterTest, KeepsAReportRatherThanFollowARedirect)
+{
+    LoopbackHttpServer elsewhere(202);
+    LoopbackHttpServer server(308);
+    server.setLocation(elsewhere.endpoint(key, project) + "/api/42/envelope/");
+    plant(reportName(1));
+    run(server.endpoint(key, project));
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+    EXPECT_EQ(pending().size(), 1);
+}
+
 TEST_F(CrashReporterTest, AMalformedEndpointSendsNothingAndKeepsTheReports)
 {
     LoopbackHttpServer server(202);

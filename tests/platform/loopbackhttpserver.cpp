@@ -43,8 +43,9 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
         buffer->append(socket->readAll());
         if (!takeRequest(*buffer))
             return;
-        socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(m_status)
-            + " Answer\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        const QByteArray location = m_location.isEmpty() ? "" : "Location: " + m_location + "\r\n";
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\n" + location
+            + "Content-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
         emit requestReceived();
     });

@@ -31,6 +31,8 @@ public:
 
     /// An endpoint on this server: http://KEY@127.0.0.1:PORT/PROJECT.
     QString endpoint(const QString &key, int project) const;
+    /// Answers with this Location header as well, as a redirect does.
+    void setLocation(const QString &location) { m_location = location.toUtf8(); }
     /// Stops listening, so that connections are refused.
     void close() { m_server.close(); }
     const QList<Request> &requests() const { return m_requests; }
@@ -44,5 +46,6 @@ private:
 
     QTcpServer m_server;
     int m_status;
+    QByteArray m_location;
     QList<Request> m_requests;
 };
