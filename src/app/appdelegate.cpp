@@ -2,13 +2,18 @@
 #include "appdelegate.h"
 
 #include "document/documentcontroller.h"
+#include "platform/crashreporter.h"
 #include "startrequest.h"
 
 #include <QCoreApplication>
 
-AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts, QObject *parent)
+#include <utility>
+
+AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
+    std::function<void()> startCrashReporting, QObject *parent)
     : QObject(parent)
     , m_documentController(new DocumentController(settings, prompts, this))
+    , m_startCrashReporting(std::move(startCrashReporting))
 {
     connect(m_documentController, &DocumentController::lastDocumentClosed,
         QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
@@ -17,6 +22,7 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts, QObject 
 void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
 {
     m_documentController->registerShortcuts();
+    m_startCrashReporting();
     for (const QString &file : request.files)
         m_documentController->openDocument(file);
     if (m_documentController->documents().isEmpty() && request.files.isEmpty())
@@ -25,6 +31,15 @@ void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
         m_documentController->openUntitledDocumentAndDisplay();
     if (request.pane)
         m_documentController->activatePane(*request.pane);
+}
+
+void AppDelegate::startCrashReporting()
+{
+    CrashReporter::start([](CrashReporterOptions &options) {
+        options.setEndpoint(crashReportEndpoint());
+        options.setDebug(true);
+        options.setTracesSampleRate(1.0);
+    });
 }
 
 void AppDelegate::reopenMostRecentDocument()

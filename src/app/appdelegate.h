@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class DocumentController;
 class DocumentPrompts;
 class QSettings;
@@ -16,12 +18,20 @@ class AppDelegate : public QObject
     Q_OBJECT
 
 public:
-    AppDelegate(QSettings *settings, DocumentPrompts *prompts, QObject *parent = nullptr);
+    /// `startCrashReporting` runs once launching is done, after the hot keys are claimed.
+    AppDelegate(QSettings *settings, DocumentPrompts *prompts,
+        std::function<void()> startCrashReporting = &AppDelegate::startCrashReporting,
+        QObject *parent = nullptr);
 
     DocumentController *documentController() const { return m_documentController; }
 
-    /// Registers the hot keys and opens the start documents of the request.
+    /// Registers the hot keys, starts crash reporting and opens the start documents of the
+    /// request.
     void applicationDidFinishLaunching(const StartRequest &request);
+
+    /// Starts the crash reporting client with the configured endpoint, its own diagnostics on
+    /// and every launch traced.
+    static void startCrashReporting();
 
     /// Opens the most recent document, or an untitled one when there is none or it cannot be
     /// opened; no other recent document is tried.
@@ -34,4 +44,5 @@ public slots:
 
 private:
     DocumentController *m_documentController;
+    std::function<void()> m_startCrashReporting;
 };

@@ -2,16 +2,19 @@
 #include "appdelegate.h"
 #include "commandline.h"
 #include "document/dialogprompts.h"
+#include "platform/crashreporter.h"
 #include "singleinstance.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    CrashReporter::markLaunchStart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillfold"));
     QApplication::setOrganizationName(QStringLiteral("Quillfold"));
@@ -37,5 +40,7 @@ int main(int argc, char *argv[])
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
     delegate.applicationDidFinishLaunching(commandLine.request);
+    // The first window is shown as the event loop starts.
+    QTimer::singleShot(0, &app, &CrashReporter::launchFinished);
     return app.exec();
 }

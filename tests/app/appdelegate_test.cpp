@@ -37,7 +37,8 @@ protected:
     QTemporaryDir dir;
     QSettings settings { dir.filePath("settings.ini"), QSettings::IniFormat };
     FakePrompts prompts;
-    AppDelegate delegate { &settings, &prompts };
+    int crashReportingStarts = 0;
+    AppDelegate delegate { &settings, &prompts, [this] { ++crashReportingStarts; } };
 };
 
 TEST_F(AppDelegateTest, WithoutFilesTheMostRecentDocumentReopens)
@@ -62,6 +63,7 @@ TEST_F(AppDelegateTest, WithNoRecentDocumentAnUntitledOneOpens)
     delegate.applicationDidFinishLaunching({});
     EXPECT_EQ(openFiles(), QStringList { QString() });
     EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_EQ(crashReportingStarts, 1);
 }
 
 TEST_F(AppDelegateTest, FilesGivenAreOpenedInsteadOfTheRecentOne)
