@@ -22,7 +22,7 @@ protected:
 
     QString document(const QString &name)
     {
-        return writeFile(session.home().filePath(name), documentFile("- task", "- todo", "note"));
+        return writeFile(session.home().filePath(name), documentFile("- task", "buy milk", "note"));
     }
 
     QByteArray saved(const QString &path)
@@ -101,7 +101,7 @@ TEST_F(HotKeysDesktop, HotKeysAndASecondStartBringEveryWindowForwardWithTheirPan
     other.kill();
     other.waitForFinished();
     for (const QString &path : { a, b })
-        EXPECT_EQ(saved(path), documentFile("- Jtask", "K- todo", "Lnote"));
+        EXPECT_EQ(saved(path), documentFile("- Jtask", "Kbuy milk", "Lnote"));
     EXPECT_EQ(session.standardError().count("Document::enableWindow invoked"), 6);
 }
 
@@ -125,7 +125,7 @@ TEST_F(HotKeysDesktop, AHotKeyTakenByAnotherProgramLeavesTheOthersWorking)
     EXPECT_EQ(session.waitForExit(), 0);
     holder.kill();
     holder.waitForFinished();
-    EXPECT_EQ(saved(a), documentFile("- task", "- todo", "Lnote"));
+    EXPECT_EQ(saved(a), documentFile("- task", "buy milk", "Lnote"));
     EXPECT_TRUE(session.standardError().contains("Ctrl+Shift+K is taken by another program"))
         << session.standardError().toStdString();
 }
