@@ -29,7 +29,7 @@ const QString testInterface = QStringLiteral("org.quillfold.FakePortal");
 
 using Shortcuts = QList<std::pair<QString, QVariantMap>>;
 
-/// The portal object and every Request and Session object below it.
+/// The portal object, and the Session objects below it.
 class FakePortal : public QDBusVirtualObject
 {
 public:
@@ -138,6 +138,8 @@ QDBusMessage FakePortal::close(const QDBusMessage &call)
 
 QDBusMessage FakePortal::press(const QDBusMessage &call)
 {
+    if (call.signature() != QLatin1String("os"))
+        return call.createErrorReply(QDBusError::InvalidSignature, call.signature());
     QDBusMessage activated
         = QDBusMessage::createSignal(portalPath, shortcutsInterface, QStringLiteral("Activated"));
     activated << call.arguments().at(0) << call.arguments().at(1) << QVariant::fromValue(42ULL)
