@@ -134,11 +134,12 @@ void PortalShortcutGrab::onSessionCreated(uint response, const QVariantMap &resu
 
 void PortalShortcutGrab::onShortcutsBound(uint response, const QVariantMap &results)
 {
+    // A refusal comes without results, so there is no list to read.
     QList<PortalShortcut> bound;
-    results.value(QStringLiteral("shortcuts")).value<QDBusArgument>() >> bound;
-    const bool ours = std::any_of(bound.cbegin(), bound.cend(),
-        [this](const PortalShortcut &shortcut) { return shortcut.id == m_id; });
-    setActive(response == 0 && ours);
+    if (response == 0)
+        results.value(QStringLiteral("shortcuts")).value<QDBusArgument>() >> bound;
+    setActive(std::any_of(bound.cbegin(), bound.cend(),
+        [this](const PortalShortcut &shortcut) { return shortcut.id == m_id; }));
     if (!m_active)
         warnUnbound();
 }
