@@ -29,9 +29,15 @@ int main(int argc, char *argv[])
         return 0;
     }
     SingleInstance instance(SingleInstance::defaultSocketPath());
-    if (instance.sendToRunning(commandLine.request))
+    switch (instance.claim(commandLine.request)) {
+    case SingleInstance::Handover::Taken:
         return 0;
-    instance.listen();
+    case SingleInstance::Handover::Unanswered:
+        std::fputs("quillfold: the running Quillfold did not take the request\n", stderr);
+        return 1;
+    case SingleInstance::Handover::NoInstance:
+        break;
+    }
     // Closing the last document quits; hiding every window, or an error box, does not.
     QApplication::setQuitOnLastWindowClosed(false);
     QSettings settings;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int connectTimeoutMs = 1000;
+const QByteArray taken = QByteArrayLiteral("ok\n");
 
 // Only the user's own processes may hand requests over; the socket's permissions say so
 // too, this makes sure of it where the system tells who is on the other end.
@@ -32,6 +34,12 @@ bool isOwnUser(const QLocalSocket *socket)
     Q_UNUSED(socket);
     return true;
 #endif
+}
+
+void drop(QLocalSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
 }
 
 } // namespace
@@ -51,23 +59,36 @@ QString SingleInstance::defaultSocketPath()
         .filePath(QStringLiteral("quillfold.socket"));
 }
 
-bool SingleInstance::sendToRunning(const StartRequest &request) const
+SingleInstance::Handover SingleInstance::sendToRunning(
+    const QString &socketPath, const StartRequest &request)
 {
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
+    socket.connectToServer(socketPath);
     if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
-    socket.write(encodeStartRequest(request));
-    socket.disconnectFromServer();
-    return socket.state() == QLocalSocket::UnconnectedState
-        || socket.waitForDisconnected(connectTimeoutMs);
+        return Handover::NoInstance;
+    socket.write(encodeStartRequest(request) + '\n');
+    socket.flush();
+    while (!socket.canReadLine() && socket.waitForReadyRead(requestTimeoutMs)) { }
+    return socket.readLine() == taken ? Handover::Taken : Handover::Unanswered;
+}
+
+SingleInstance::Handover SingleInstance::claim(const StartRequest &request)
+{
+    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+    lock.tryLock(requestTimeoutMs);
+    const Handover handover = sendToRunning(m_socketPath, request);
+    if (handover == Handover::NoInstance)
+        listen();
+    return handover;
 }
 
 bool SingleInstance::listen()
 {
     // The listening socket replaces any file at its path, so a live one must be left alone
     // here; what is left is the socket of a program that ended without removing it.
-    if (isRunning()) {
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    if (probe.waitForConnected(connectTimeoutMs)) {
         qCWarning(lcQuillfold) << "another start already listens on" << m_socketPath;
         return false;
     }
@@ -84,40 +105,37 @@ void SingleInstance::accept()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         if (!isOwnUser(socket)) {
             qCWarning(lcQuillfold) << "refused a request from another user";
-            socket->abort();
-            socket->deleteLater();
+            drop(socket);
             continue;
         }
         socket->setReadBufferSize(maxRequestSize + 1);
-        // A peer that sends too much, or never finishes, is cut off.
-        connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-            if (socket->bytesAvailable() > maxRequestSize)
-                socket->abort();
-        });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finish(socket); });
-        QTimer::singleShot(requestTimeoutMs, socket, &QLocalSocket::abort);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A peer that never finishes its request is cut off.
+        QTimer::singleShot(requestTimeoutMs, socket, [socket] { drop(socket); });
     }
 }
 
-void SingleInstance::finish(QLocalSocket *socket)
+void SingleInstance::read(QLocalSocket *socket)
 {
-    socket->deleteLater();
-    const QByteArray message = socket->readAll();
-    if (message.size() > maxRequestSize) {
-        qCWarning(lcQuillfold) << "ignored an oversized request of" << message.size() << "bytes";
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > maxRequestSize) {
+            qCWarning(lcQuillfold) << "ignored a request of more than" << maxRequestSize << "bytes";
+            drop(socket);
+        }
         return;
     }
-    const std::optional<StartRequest> request = decodeStartRequest(message);
+    const std::optional<StartRequest> request
+        = decodeStartRequest(socket->readLine(maxRequestSize + 1).chopped(1));
     if (!request) {
         qCWarning(lcQuillfold) << "ignored a malformed request";
+        drop(socket);
         return;
     }
+    // Answered before it is carried out: opening a file may put up a message that waits for
+    // the user.
+    socket->write(taken);
+    socket->flush();
+    socket->disconnectFromServer();
     emit requestReceived(*request);
-}
-
-bool SingleInstance::isRunning() const
-{
-    QLocalSocket probe;
-    probe.connectToServer(m_socketPath);
-    return probe.waitForConnected(connectTimeoutMs);
 }

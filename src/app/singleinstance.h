@@ -9,7 +9,8 @@ class QLocalServer;
 class QLocalSocket;
 
 /// Keeps one running program per user: the first start listens on a local socket that only
-/// its user can reach, and a later start hands its request over that socket and ends.
+/// its user can reach, and a later start hands its request over that socket and ends. A
+/// request is one line of JSON; the running program answers "ok" once it has taken it.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -17,16 +18,27 @@ class SingleInstance : public QObject
 public:
     /// The longest request accepted; a longer one is dropped unread.
     static constexpr qint64 maxRequestSize = 256 * 1024;
-    /// How long a peer may take to send its request.
+    /// How long a peer may take to send its request, and a sender waits for the answer.
     static constexpr int requestTimeoutMs = 5000;
+
+    /// What became of a request handed to the running program.
+    enum class Handover {
+        Taken,
+        NoInstance,
+        Unanswered,
+    };
 
     explicit SingleInstance(const QString &socketPath, QObject *parent = nullptr);
 
     /// The socket in the user's runtime folder.
     static QString defaultSocketPath();
 
-    /// Hands the request to the running program; false when none runs.
-    bool sendToRunning(const StartRequest &request) const;
+    /// Hands the request to the program that listens on the socket.
+    static Handover sendToRunning(const QString &socketPath, const StartRequest &request);
+
+    /// Hands the request to the running program or, when none runs, listens for later starts;
+    /// a lock beside the socket keeps two starts at once from both listening.
+    Handover claim(const StartRequest &request);
 
     /// Listens for later starts, taking over the socket of a program that ended without
     /// removing it; false, with a warning, when the socket cannot be made.
@@ -38,8 +50,7 @@ signals:
 
 private:
     void accept();
-    void finish(QLocalSocket *socket);
-    bool isRunning() const;
+    void read(QLocalSocket *socket);
 
     QString m_socketPath;
     QLocalServer *m_server;

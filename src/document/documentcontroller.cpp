@@ -42,8 +42,7 @@ Document *DocumentController::openUntitledDocumentAndDisplay()
 Document *DocumentController::openDocument(const QString &path)
 {
     if (Document *open = documentOfFile(path)) {
-        open->window()->raise();
-        open->window()->activateWindow();
+        bringForward(open);
         noteRecent(open->filePath());
         return open;
     }
@@ -152,11 +151,8 @@ bool DocumentController::closeAllDocuments()
 
 void DocumentController::showWindows()
 {
-    for (Document *document : std::as_const(m_documents)) {
-        document->window()->showNormal();
-        document->window()->raise();
-        document->window()->activateWindow();
-    }
+    for (Document *document : std::as_const(m_documents))
+        bringForward(document);
 }
 
 void DocumentController::registerShortcuts()
@@ -231,6 +227,13 @@ Document *DocumentController::documentOfFile(const QString &path) const
             return document;
     }
     return nullptr;
+}
+
+void DocumentController::bringForward(Document *document)
+{
+    document->window()->showNormal();
+    document->window()->raise();
+    document->window()->activateWindow();
 }
 
 void DocumentController::display(Document *document)

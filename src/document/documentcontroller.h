@@ -91,6 +91,7 @@ signals:
 private:
     Document *documentOfFile(const QString &path) const;
     void display(Document *document);
+    void bringForward(Document *document);
     void connectMenu(Document *document);
     void fillRecentMenu(Document *document);
     void noteRecent(const QString &path);

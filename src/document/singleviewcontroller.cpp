@@ -19,8 +19,6 @@
 
 namespace {
 
-const char *const paneNames[] = { "doing", "todo", "distractions" };
-
 // Puts the items before the menu's own, in order.
 void prepend(QMenu *menu, const QList<QAction *> &items)
 {
@@ -176,6 +174,6 @@ void SingleViewController::addTodoItems(QMenu *menu)
 
 void SingleViewController::describeChange(Pane pane)
 {
-    writeDiagnostic(QStringLiteral("Notification(name: textDidChange, object: %1 pane)")
-                        .arg(QLatin1String(paneNames[int(pane)])));
+    writeDiagnostic(
+        QStringLiteral("Notification(name: textDidChange, object: %1 pane)").arg(paneName(pane)));
 }

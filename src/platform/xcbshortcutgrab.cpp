@@ -75,7 +75,10 @@ bool XcbShortcutGrab::nativeEventFilter(const QByteArray &eventType, void *messa
     if (press->detail != m_keycode || modifiers != m_modifiers)
         return false;
     emit pressed();
-    return true;
+    // A press on the root window goes on to Qt, which takes the key's time from it: window
+    // managers grant the activation that follows only with a recent time. A press that the
+    // grab reports to one of the program's own windows must not reach its text.
+    return press->event != press->root;
 }
 
 // Grabs the key with every lock variant on every root window, then checks each reply: the

@@ -2,11 +2,14 @@
 #include "app/singleinstance.h"
 #include "printers.h"
 
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -30,13 +33,21 @@ protected:
             [&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
     }
 
-    /// Sends a request through a second instance and waits until the running one has it.
-    StartRequest handOver(const StartRequest &request)
+    /// Sends a request from a second start, in a thread of its own as it waits for the answer,
+    /// and gives what the running instance received.
+    std::optional<StartRequest> handOver(const StartRequest &request)
     {
         QSignalSpy received(&running, &SingleInstance::requestReceived);
-        EXPECT_TRUE(SingleInstance(path).sendToRunning(request));
-        if (!received.wait(5000))
-            return {};
+        std::future<SingleInstance::Handover> handover = std::async(
+            std::launch::async, [&] { return SingleInstance::sendToRunning(path, request); });
+        const bool arrived = received.wait(5000);
+        // The answer goes out through this thread's event loop.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return handover.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            5000));
+        EXPECT_EQ(handover.get(), SingleInstance::Handover::Taken);
+        if (!arrived)
+            return std::nullopt;
         return received.first().first().value<StartRequest>();
     }
 
@@ -47,7 +58,7 @@ protected:
 
 TEST_F(SingleInstanceTest, ASecondStartHandsItsRequestToTheRunningOne)
 {
-    EXPECT_FALSE(SingleInstance(path).sendToRunning({}));
+    EXPECT_EQ(SingleInstance::sendToRunning(path, {}), SingleInstance::Handover::NoInstance);
     ASSERT_TRUE(running.listen());
     const StartRequest request { { "/home/ana/day.quillfold" }, Pane::Todo };
     EXPECT_EQ(handOver(request), request);
@@ -60,8 +71,8 @@ TEST_F(SingleInstanceTest, MalformedAndOversizedMessagesAreIgnored)
 {
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &SingleInstance::requestReceived);
-    sendRaw("{\"pane\": \"calendar\"}");
-    sendRaw(QByteArray(SingleInstance::maxRequestSize + 100, ' ') + "{}");
+    sendRaw("{\"pane\": \"calendar\"}\n");
+    sendRaw(QByteArray(SingleInstance::maxRequestSize + 100, ' ') + "{}\n");
     sendRaw("{\"files\": [], \"pa");
     // The instance still answers a sound request, and none of the faulty ones came through.
     const StartRequest request { {}, Pane::Doing };
@@ -79,8 +90,7 @@ TEST_F(SingleInstanceTest, ASocketLeftByACrashedInstanceDoesNotBlockStarting)
     ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     close(stale);
 
-    EXPECT_FALSE(SingleInstance(path).sendToRunning({}));
-    ASSERT_TRUE(running.listen());
+    EXPECT_EQ(running.claim({}), SingleInstance::Handover::NoInstance);
     const StartRequest request { {}, Pane::Distractions };
     EXPECT_EQ(handOver(request), request);
 }
@@ -90,7 +100,16 @@ TEST_F(SingleInstanceTest, ARunningInstanceIsNotTakenOver)
     ASSERT_TRUE(running.listen());
     SingleInstance second(path);
     EXPECT_FALSE(second.listen());
-    EXPECT_EQ(handOver({}), StartRequest());
+    const StartRequest request { { "/a.quillfold" } };
+    EXPECT_EQ(handOver(request), request);
+}
+
+TEST_F(SingleInstanceTest, AStartThatIsNotAnsweredSaysSo)
+{
+    // Something listens on the socket but never answers.
+    QLocalServer mute;
+    ASSERT_TRUE(mute.listen(path));
+    EXPECT_EQ(SingleInstance::sendToRunning(path, {}), SingleInstance::Handover::Unanswered);
 }
 
 } // namespace

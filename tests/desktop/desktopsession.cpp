@@ -92,5 +92,7 @@ QProcessEnvironment DesktopSession::environment() const
     // Qt's X11 libraries keep allocations to the end; only the program's own faults count.
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     environment.insert("QT_LOGGING_RULES", "quillfold.debug=true");
+    // The tests' crashes and launches are nobody's to receive.
+    environment.insert("QUILLFOLD_CRASH_REPORT_ENDPOINT", "");
     return environment;
 }

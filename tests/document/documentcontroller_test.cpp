@@ -57,6 +57,7 @@ TEST_F(DocumentControllerTest, OpeningAFileTwiceShowsOneWindow)
     const QString path = write("day.quillfold", fixture("sample.quillfold"));
     Document *first = controller.openDocument(path);
     ASSERT_NE(first, nullptr);
+    controller.hideApplication();
     EXPECT_EQ(controller.openDocument(dir.path() + "/./day.quillfold"), first);
     EXPECT_EQ(controller.documents().size(), 1);
     EXPECT_TRUE(first->window()->isVisible());
