@@ -5,28 +5,28 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
-TEST(InstanceDesktop, TwoStartsAtOnceLeaveOneRunningProgram)
+TEST(InstanceDesktop, StartsAtOnceLeaveOneRunningProgram)
 {
     if (DesktopSession::display().isEmpty())
         GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     DesktopSession session;
-    std::array<QProcess, 2> starts;
+    std::array<QProcess, 4> starts;
     for (QProcess &start : starts) {
         start.setProcessEnvironment(session.environment());
         start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         start.start(QStringLiteral(QUILLFOLD_BINARY), {});
     }
-    // One hands its request to the other and ends at once; the other keeps running.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return (starts[0].state() == QProcess::NotRunning)
-                != (starts[1].state() == QProcess::NotRunning);
-        },
-        20000));
+    // All but one hand their requests to that one and end; it keeps running.
+    const auto running = [&] {
+        return std::count_if(starts.begin(), starts.end(),
+            [](const QProcess &start) { return start.state() != QProcess::NotRunning; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running() == 1; }, 20000)) << running();
     for (QProcess &start : starts) {
         if (start.state() == QProcess::NotRunning) {
             EXPECT_EQ(start.exitCode(), 0);
