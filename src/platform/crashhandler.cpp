@@ -95,6 +95,9 @@ void writeReport(int fd, int signal, time_t time)
     head.append("\n");
     head.append(s_header.data(), s_header.length());
     writeAll(fd, head);
+    // Unwinding may take the loader's lock; should a crash inside the loader hold it, the
+    // alarm ends the process rather than let it hang.
+    alarm(5);
     void *frames[maxFrames];
     backtrace_symbols_fd(frames, backtrace(frames, maxFrames), fd);
 }

@@ -14,16 +14,30 @@ namespace {
 
 enum class Backend { None, X11, Portal };
 
-Backend backend()
+// In a Wayland session, grabs of the X server reach only its own programs' windows, so the
+// portal is the one way there even for a program that runs on XWayland.
+bool inWaylandSession()
 {
-    const QString platform = QGuiApplication::platformName();
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+Backend detectBackend()
+{
+    if (inWaylandSession())
+        return PortalShortcutGrab::isAvailable() ? Backend::Portal : Backend::None;
 #ifdef QUILLFOLD_HAVE_XCB
-    if (platform == QLatin1String("xcb"))
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return Backend::X11;
 #endif
-    if (platform.startsWith(QLatin1String("wayland")) && PortalShortcutGrab::isAvailable())
-        return Backend::Portal;
     return Backend::None;
+}
+
+// Asking the portal takes a round trip on the bus; the answer holds for the process.
+Backend backend()
+{
+    static const Backend detected = detectBackend();
+    return detected;
 }
 
 std::unique_ptr<ShortcutGrab> makeGrab(QKeyCombination combination)

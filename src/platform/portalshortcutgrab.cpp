@@ -109,7 +109,11 @@ QString PortalShortcutGrab::portalTrigger(QKeyCombination combination)
         parts << QStringLiteral("SHIFT");
     if (modifiers & Qt::MetaModifier)
         parts << QStringLiteral("LOGO");
-    parts << QKeySequence(combination.key()).toString(QKeySequence::PortableText).toLower();
+    // Keys go by their key symbol names, which are lower case for letters ("k") and as Qt
+    // writes them for function keys ("F5").
+    const QString key = QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+    const bool letter = combination.key() >= Qt::Key_A && combination.key() <= Qt::Key_Z;
+    parts << (letter ? key.toLower() : key);
     return parts.join(QLatin1Char('+'));
 }
 

@@ -38,12 +38,13 @@ XcbShortcutGrab::XcbShortcutGrab(QKeyCombination combination)
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     m_connection = x11 ? x11->connection() : nullptr;
     const quint32 keySym = x11KeySym(combination.key());
-    if (!m_connection || keySym == 0) {
+    m_keycode = m_connection && keySym != 0 ? keycodeOf(keySym) : 0;
+    if (m_keycode == 0) {
         qCWarning(lcQuillfold) << "the hot key" << keyText(combination)
-                               << "cannot be claimed on this X server";
+                               << "has no key on this X server";
         return;
     }
-    grab(keySym, x11ModifierMask(combination.keyboardModifiers()));
+    grab(x11ModifierMask(combination.keyboardModifiers()));
     if (!m_active) {
         // A lock variant alone would swallow the keys without ever firing.
         release();
@@ -57,7 +58,7 @@ XcbShortcutGrab::XcbShortcutGrab(QKeyCombination combination)
 
 XcbShortcutGrab::~XcbShortcutGrab()
 {
-    if (!m_connection)
+    if (m_keycode == 0)
         return;
     QCoreApplication::instance()->removeNativeEventFilter(this);
     release();
@@ -83,11 +84,8 @@ bool XcbShortcutGrab::nativeEventFilter(const QByteArray &eventType, void *messa
 
 // Grabs the key with every lock variant on every root window, then checks each reply: the
 // combination is active when its plain form is held on every screen.
-void XcbShortcutGrab::grab(quint32 keySym, quint16 modifiers)
+void XcbShortcutGrab::grab(quint16 modifiers)
 {
-    m_keycode = keycodeOf(keySym);
-    if (m_keycode == 0)
-        return;
     const quint16 numLock = numLockMask();
     m_modifiers = modifiers;
     m_ignoredModifiers = numLock | lockMask;

@@ -31,7 +31,7 @@ private:
         quint16 modifiers;
     };
 
-    void grab(quint32 keySym, quint16 modifiers);
+    void grab(quint16 modifiers);
     void release();
     quint16 numLockMask() const;
     xcb_keycode_t keycodeOf(quint32 keySym) const;

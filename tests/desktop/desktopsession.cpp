@@ -85,6 +85,8 @@ QProcessEnvironment DesktopSession::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display());
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_SESSION_TYPE", "x11");
+    environment.remove("WAYLAND_DISPLAY");
     environment.insert("HOME", m_home.path());
     environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
     environment.insert("XDG_DATA_HOME", m_home.filePath("data"));

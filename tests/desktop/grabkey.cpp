@@ -22,6 +22,10 @@ int main(int argc, char *argv[])
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
     xcb_keycode_t *keycodes
         = xcb_key_symbols_get_keycode(symbols, xcb_keysym_t(std::strtoul(argv[1], nullptr, 0)));
+    if (!keycodes || keycodes[0] == XCB_NO_SYMBOL) {
+        std::fputs("grabkey: no key has that symbol\n", stderr);
+        return 1;
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const auto modifiers = uint16_t(std::strtoul(argv[2], nullptr, 0));
     xcb_generic_error_t *error = xcb_request_check(connection,

@@ -24,7 +24,7 @@ namespace {
 TEST(PortalShortcutGrab, CombinationsAreWrittenAsThePortalReadsThem)
 {
     EXPECT_EQ(PortalShortcutGrab::portalTrigger(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "CTRL+SHIFT+k");
-    EXPECT_EQ(PortalShortcutGrab::portalTrigger(Qt::META | Qt::ALT | Qt::Key_F5), "ALT+LOGO+f5");
+    EXPECT_EQ(PortalShortcutGrab::portalTrigger(Qt::META | Qt::ALT | Qt::Key_F5), "ALT+LOGO+F5");
 }
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
