@@ -33,9 +33,9 @@ void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
         m_documentController->activatePane(*request.pane);
 }
 
-void AppDelegate::startCrashReporting()
+CrashReporter *AppDelegate::startCrashReporting()
 {
-    CrashReporter::start([](CrashReporterOptions &options) {
+    return CrashReporter::start([](CrashReporterOptions &options) {
         options.setEndpoint(crashReportEndpoint());
         options.setDebug(true);
         options.setTracesSampleRate(1.0);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CrashReporter;
 class DocumentController;
 class DocumentPrompts;
 class QSettings;
@@ -30,8 +31,8 @@ public:
     void applicationDidFinishLaunching(const StartRequest &request);
 
     /// Starts the crash reporting client with the configured endpoint, its own diagnostics on
-    /// and every launch traced.
-    static void startCrashReporting();
+    /// and every launch traced, and gives it.
+    static CrashReporter *startCrashReporting();
 
     /// Opens the most recent document, or an untitled one when there is none or it cannot be
     /// opened; no other recent document is tried.

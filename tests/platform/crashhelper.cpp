@@ -4,7 +4,7 @@
 //   crashhelper crash SIGNALNAME DOCUMENTPATH   holds the path, then raises the signal
 //   crashhelper send                            sends the pending reports and the launch trace
 //   crashhelper send-finished-first             the same, with the launch finished before the start
-#include "platform/crashendpoint.h"
+#include "app/appdelegate.h"
 #include "platform/crashreporter.h"
 
 #include <QCoreApplication>
@@ -33,11 +33,7 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.value(1) == QLatin1String("send-finished-first"))
         CrashReporter::launchFinished();
-    CrashReporter *reporter = CrashReporter::start([](CrashReporterOptions &options) {
-        options.setEndpoint(crashReportEndpoint());
-        options.setDebug(true);
-        options.setTracesSampleRate(1.0);
-    });
+    CrashReporter *reporter = AppDelegate::startCrashReporting();
     if (arguments.value(1) == QLatin1String("crash")) {
         const QString document = arguments.value(3);
         const int signal = signalNamed(arguments.value(2));
