@@ -26,6 +26,21 @@ struct FreeDeleter
 template<typename T>
 using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
+struct KeySymbolsDeleter
+{
+    void operator()(xcb_key_symbols_t *symbols) const { xcb_key_symbols_free(symbols); }
+};
+
+using KeySymbols = std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter>;
+
+// The table fetches the server's keyboard mapping on its first lookup; one table serves all
+// the lookups of a grab.
+xcb_keycode_t keycodeOf(xcb_key_symbols_t *symbols, quint32 keySym)
+{
+    XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols, keySym));
+    return keycodes ? keycodes.get()[0] : 0;
+}
+
 QString keyText(QKeyCombination combination)
 {
     return QKeySequence(combination).toString(QKeySequence::NativeText);
@@ -38,13 +53,15 @@ XcbShortcutGrab::XcbShortcutGrab(QKeyCombination combination)
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     m_connection = x11 ? x11->connection() : nullptr;
     const quint32 keySym = x11KeySym(combination.key());
-    m_keycode = m_connection && keySym != 0 ? keycodeOf(keySym) : 0;
+    const KeySymbols symbols(m_connection ? xcb_key_symbols_alloc(m_connection) : nullptr);
+    m_keycode = symbols && keySym != 0 ? keycodeOf(symbols.get(), keySym) : 0;
     if (m_keycode == 0) {
         qCWarning(lcQuillfold) << "the hot key" << keyText(combination)
                                << "has no key on this X server";
         return;
     }
-    grab(x11ModifierMask(combination.keyboardModifiers()));
+    grab(x11ModifierMask(combination.keyboardModifiers()),
+        numLockMask(keycodeOf(symbols.get(), numLockKeySym)));
     if (!m_active) {
         // A lock variant alone would swallow the keys without ever firing.
         release();
@@ -84,9 +101,8 @@ bool XcbShortcutGrab::nativeEventFilter(const QByteArray &eventType, void *messa
 
 // Grabs the key with every lock variant on every root window, then checks each reply: the
 // combination is active when its plain form is held on every screen.
-void XcbShortcutGrab::grab(quint16 modifiers)
+void XcbShortcutGrab::grab(quint16 modifiers, quint16 numLock)
 {
-    const quint16 numLock = numLockMask();
     m_modifiers = modifiers;
     m_ignoredModifiers = numLock | lockMask;
     QList<std::pair<Grab, xcb_void_cookie_t>> requests;
@@ -118,9 +134,8 @@ void XcbShortcutGrab::release()
     xcb_flush(m_connection);
 }
 
-quint16 XcbShortcutGrab::numLockMask() const
+quint16 XcbShortcutGrab::numLockMask(xcb_keycode_t numLock) const
 {
-    const xcb_keycode_t numLock = keycodeOf(numLockKeySym);
     XcbReply<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
     if (!mapping || numLock == 0)
@@ -134,13 +149,4 @@ quint16 XcbShortcutGrab::numLockMask() const
         }
     }
     return 0;
-}
-
-xcb_keycode_t XcbShortcutGrab::keycodeOf(quint32 keySym) const
-{
-    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
-    std::unique_ptr<xcb_keycode_t, FreeDeleter> keycodes(
-        xcb_key_symbols_get_keycode(symbols, keySym));
-    xcb_key_symbols_free(symbols);
-    return keycodes ? keycodes.get()[0] : 0;
 }

@@ -31,10 +31,10 @@ private:
         quint16 modifiers;
     };
 
-    void grab(quint16 modifiers);
+    void grab(quint16 modifiers, quint16 numLock);
     void release();
-    quint16 numLockMask() const;
-    xcb_keycode_t keycodeOf(quint32 keySym) const;
+    /// The modifier that the Num Lock key sets.
+    quint16 numLockMask(xcb_keycode_t numLock) const;
 
     xcb_connection_t *m_connection = nullptr;
     xcb_keycode_t m_keycode = 0;
