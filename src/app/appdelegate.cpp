@@ -3,9 +3,11 @@
 
 #include "document/documentcontroller.h"
 #include "platform/crashreporter.h"
+#include "platform/logging.h"
 #include "startrequest.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 #include <utility>
 
@@ -17,12 +19,15 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
 {
     connect(m_documentController, &DocumentController::lastDocumentClosed,
         QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::commitData,
+        Qt::DirectConnection);
 }
 
 void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
 {
     m_documentController->registerShortcuts();
     m_startCrashReporting();
+    m_documentController->recoverDocuments();
     for (const QString &file : request.files)
         m_documentController->openDocument(file);
     if (m_documentController->documents().isEmpty() && request.files.isEmpty())
@@ -47,6 +52,22 @@ void AppDelegate::reopenMostRecentDocument()
     const QStringList recent = m_documentController->recentDocuments();
     if (recent.isEmpty() || !m_documentController->openDocument(recent.first()))
         m_documentController->openUntitledDocumentAndDisplay();
+}
+
+void AppDelegate::commitData(QSessionManager &manager)
+{
+    const bool interactive = manager.allowsInteraction();
+    if (!m_documentController->commitData(interactive))
+        manager.cancel();
+    if (interactive)
+        manager.release();
+}
+
+void AppDelegate::terminate(int signal)
+{
+    qCDebug(lcQuillfold) << "ending on signal" << signal;
+    m_documentController->writeJournals();
+    QCoreApplication::exit(0);
 }
 
 void AppDelegate::openRequest(const StartRequest &request)

@@ -8,12 +8,15 @@
 class CrashReporter;
 class DocumentController;
 class DocumentPrompts;
+class QSessionManager;
 class QSettings;
 struct StartRequest;
 
 /// Starts the application: makes the document controller before any document, claims the
-/// hot keys, then opens the files it was given, else the most recent document, else an
-/// untitled one. Later starts hand their requests to it.
+/// hot keys, offers the documents that an earlier run left unsaved, then opens the files it
+/// was given, else (when nothing was recovered) the most recent document, else an untitled
+/// one. Later starts hand their requests to it; the end of the session and termination
+/// signals keep the unsaved edits.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,14 @@ public:
     void reopenMostRecentDocument();
 
 public slots:
+    /// Asks to save the modified documents when the desktop session ends and the session
+    /// manager lets it ask, cancelling the logout when the user cancels; otherwise keeps the
+    /// unsaved edits in recovery files.
+    void commitData(QSessionManager &manager);
+
+    /// Keeps the unsaved edits in recovery files and ends the event loop, without asking.
+    void terminate(int signal);
+
     /// Answers a later start: opens its files and brings the windows forward, with its pane
     /// focused when it names one.
     void openRequest(const StartRequest &request);

@@ -4,6 +4,7 @@
 #include "document/dialogprompts.h"
 #include "platform/crashreporter.h"
 #include "singleinstance.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,9 @@ int main(int argc, char *argv[])
     AppDelegate delegate(&settings, &prompts);
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate,
+        &AppDelegate::terminate);
     delegate.applicationDidFinishLaunching(commandLine.request);
     // The first window is shown as the event loop starts.
     QTimer::singleShot(0, &app, &CrashReporter::launchFinished);

@@ -93,6 +93,11 @@ ReadResult Content::readFileData(QByteArrayView bytes)
 
 QByteArray Content::fileData() const
 {
-    return encodeFile({ lineItems(*m_doingString), lineItems(*m_todoString),
-        verbatimText(*m_distractionsString) });
+    return encodeFile(sections());
+}
+
+FileSections Content::sections() const
+{
+    return { lineItems(*m_doingString), lineItems(*m_todoString),
+        verbatimText(*m_distractionsString) };
 }

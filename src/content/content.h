@@ -43,6 +43,9 @@ public:
     /// The file bytes of the three documents as they are now.
     QByteArray fileData() const;
 
+    /// The three documents as they are now, as plain values that any thread may encode.
+    FileSections sections() const;
+
 signals:
     void doingStringChanged();
     void todoStringChanged();

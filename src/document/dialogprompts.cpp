@@ -52,6 +52,45 @@ bool DialogPrompts::confirmRevert(QWidget *window, const QString &documentName)
     return box.clickedButton() == revert;
 }
 
+DocumentPrompts::ChangedFileAnswer DialogPrompts::askAboutChangedFile(
+    QWidget *window, const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+        QCoreApplication::translate(
+            "DialogPrompts", "“%1” was changed by another program since you opened it.")
+            .arg(documentName),
+        QMessageBox::Cancel, window);
+    box.setInformativeText(QCoreApplication::translate("DialogPrompts",
+        "Overwrite replaces the other program's changes with yours. Revert to the File drops "
+        "your changes and shows the file as it is now."));
+    QPushButton *overwrite = box.addButton(
+        QCoreApplication::translate("DialogPrompts", "Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton *revert = box.addButton(
+        QCoreApplication::translate("DialogPrompts", "Revert to the File"),
+        QMessageBox::ResetRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return ChangedFileAnswer::Overwrite;
+    return box.clickedButton() == revert ? ChangedFileAnswer::Revert : ChangedFileAnswer::Cancel;
+}
+
+bool DialogPrompts::askToRecover(const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+        QCoreApplication::translate("DialogPrompts",
+            "Quillfold was not closed properly. Recover the unsaved changes to “%1”?")
+            .arg(documentName));
+    QPushButton *recover = box.addButton(
+        QCoreApplication::translate("DialogPrompts", "Recover"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(
+        QCoreApplication::translate("DialogPrompts", "Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(recover);
+    box.exec();
+    // Closing the box without an answer keeps the changes.
+    return box.clickedButton() != discard;
+}
+
 QString DialogPrompts::chooseFileToOpen(QWidget *window)
 {
     return QFileDialog::getOpenFileName(window, QString(), QString(), fileFilter());

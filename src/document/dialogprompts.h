@@ -9,6 +9,8 @@ class DialogPrompts : public DocumentPrompts
 public:
     Answer askToSaveChanges(QWidget *window, const QString &documentName) override;
     bool confirmRevert(QWidget *window, const QString &documentName) override;
+    ChangedFileAnswer askAboutChangedFile(QWidget *window, const QString &documentName) override;
+    bool askToRecover(const QString &documentName) override;
     QString chooseFileToOpen(QWidget *window) override;
     QString chooseFileToSave(QWidget *window, const QString &suggestedPath) override;
     void showError(QWidget *window, const QString &message) override;

@@ -2,25 +2,34 @@
 #pragma once
 
 #include "content/filecodec.h"
+#include "filemonitor.h"
 #include "pane.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
 class Content;
 class QSettings;
+class RecoveryJournal;
 class SingleWindowController;
+struct JournalEntry;
 
 /// One document: its Content, the file it was read from or saved to, and its window. It is
-/// modified while any of its panes holds an edit that is not saved.
+/// modified while any of its panes holds an edit that is not saved. Its unsaved edits are kept
+/// in a recovery file of the journal, and its file is watched for other programs' changes.
 class Document : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Content *content READ content CONSTANT)
 
 public:
-    explicit Document(QObject *parent = nullptr);
+    /// The longest an edit waits before it is written to the recovery file.
+    static constexpr int journalDelayMs = 2000;
+
+    /// A document whose unsaved edits go to `journal`, when given.
+    explicit Document(RecoveryJournal *journal = nullptr, QObject *parent = nullptr);
     ~Document() override;
 
     Content *content() const { return m_content; }
@@ -38,8 +47,21 @@ public:
     /// the document modified. Gives the reason of a failure, or an empty string.
     QString save(const QString &path);
 
-    /// Reads the document's file again, dropping the changes since it was saved.
+    /// Reads the document's file again, dropping the changes since it was saved; each pane's
+    /// caret stays on its line where that line still exists.
     ReadResult revert();
+
+    /// Takes the texts of a recovery file, modified, with the recovery file as its own.
+    void recover(const QString &journalId, const JournalEntry &entry);
+
+    /// Compares the document's file with the one last read or saved, now.
+    FileMonitor::State checkFile();
+
+    /// Writes the unsaved edits to the recovery file now, or removes it when there are none.
+    void writeJournal();
+
+    /// Removes the recovery file; the next edit writes it again.
+    void discardJournal();
 
     /// Makes the document's window, with its panes showing the Content.
     void makeWindow(QSettings *settings);
@@ -53,9 +75,20 @@ signals:
 
 private:
     void setModified(bool modified);
+    void setFile(const QString &path, QByteArrayView bytes);
     void updateTitle();
+    void noteEdit();
+    void fileStateChanged(FileMonitor::State state);
+    void showNotice(const QString &notice);
+    QString journalId();
 
     Content *m_content;
     QString m_filePath;
     std::unique_ptr<SingleWindowController> m_window;
+    RecoveryJournal *m_journal;
+    QString m_journalId;
+    bool m_journalDiscarded = false;
+    QTimer m_journalTimer;
+    FileMonitor m_file;
+    QString m_notice;
 };

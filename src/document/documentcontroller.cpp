@@ -8,12 +8,14 @@
 #include "editors/textview.h"
 #include "platform/globalshortcut.h"
 #include "platform/logging.h"
+#include "recoveryjournal.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
@@ -25,7 +27,14 @@ DocumentController::DocumentController(
     : QObject(parent)
     , m_settings(settings)
     , m_prompts(prompts)
-{ }
+    , m_journal(new RecoveryJournal(RecoveryJournal::defaultFolder(), this))
+{
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                writeJournals();
+        });
+}
 
 DocumentController::~DocumentController()
 {
@@ -34,7 +43,7 @@ DocumentController::~DocumentController()
 
 Document *DocumentController::openUntitledDocumentAndDisplay()
 {
-    auto *document = new Document;
+    auto *document = new Document(m_journal);
     display(document);
     return document;
 }
@@ -46,7 +55,7 @@ Document *DocumentController::openDocument(const QString &path)
         noteRecent(open->filePath());
         return open;
     }
-    auto *document = new Document;
+    auto *document = new Document(m_journal);
     const ReadResult result = document->read(path);
     if (!result.ok()) {
         delete document;
@@ -74,6 +83,8 @@ bool DocumentController::saveDocument(Document *document)
 {
     if (document->filePath().isEmpty())
         return saveDocumentAs(document);
+    if (!confirmOverwrite(document))
+        return false;
     const QString error = document->save(document->filePath());
     if (!error.isEmpty()) {
         showError(document, tr("Could not save “%1”: %2").arg(document->filePath(), error));
@@ -108,28 +119,16 @@ void DocumentController::revertDocument(Document *document)
     if (document->filePath().isEmpty() || !document->isModified()
         || !m_prompts->confirmRevert(document->window(), document->displayName()))
         return;
-    const ReadResult result = document->revert();
-    if (!result.ok())
-        showError(
-            document, tr("Could not read “%1” again: %2").arg(document->filePath(), result.error));
+    revertToFile(document);
 }
 
 bool DocumentController::closeDocument(Document *document)
 {
     if (!m_documents.contains(document))
         return true;
-    if (document->isModified()) {
-        switch (m_prompts->askToSaveChanges(document->window(), document->displayName())) {
-        case DocumentPrompts::Answer::Save:
-            if (!saveDocument(document))
-                return false;
-            break;
-        case DocumentPrompts::Answer::Discard:
-            break;
-        case DocumentPrompts::Answer::Cancel:
-            return false;
-        }
-    }
+    if (!askToSaveChanges(document))
+        return false;
+    document->discardJournal();
     m_documents.removeOne(document);
     document->window()->hide();
     document->deleteLater();
@@ -203,6 +202,51 @@ void DocumentController::hideApplication()
 {
     for (Document *document : std::as_const(m_documents))
         document->window()->hide();
+    writeJournals();
+}
+
+void DocumentController::recoverDocuments()
+{
+    for (const QString &id : m_journal->ids()) {
+        JournalEntry entry;
+        if (const QString error = m_journal->read(id, entry); !error.isEmpty()) {
+            const QString aside = m_journal->setAside(id);
+            showError(nullptr,
+                tr("A recovery file could not be read: %1. It is kept as “%2”.").arg(error, aside));
+            continue;
+        }
+        const QString name = entry.path.isEmpty() ? tr("Untitled") : QFileInfo(entry.path).fileName();
+        if (!m_prompts->askToRecover(name)) {
+            m_journal->remove(id);
+            continue;
+        }
+        auto *document = new Document(m_journal);
+        document->recover(id, entry);
+        display(document);
+    }
+}
+
+void DocumentController::writeJournals()
+{
+    for (Document *document : std::as_const(m_documents))
+        document->writeJournal();
+    m_journal->waitForWrites();
+}
+
+bool DocumentController::commitData(bool interactive)
+{
+    bool committed = true;
+    if (interactive) {
+        const QList<QPointer<Document>> documents(m_documents.begin(), m_documents.end());
+        for (Document *document : documents) {
+            if (document && !askToSaveChanges(document)) {
+                committed = false;
+                break;
+            }
+        }
+    }
+    writeJournals();
+    return committed;
 }
 
 void DocumentController::openDocumentFromDialog()
@@ -312,6 +356,49 @@ void DocumentController::forgetRecent(const QString &path)
 void DocumentController::showError(Document *document, const QString &message)
 {
     m_prompts->showError(document ? document->window() : nullptr, message);
+}
+
+// A modified document is saved or its changes discarded, as the user answers; false when the
+// user cancels or the save fails.
+bool DocumentController::askToSaveChanges(Document *document)
+{
+    if (!document->isModified())
+        return true;
+    switch (m_prompts->askToSaveChanges(document->window(), document->displayName())) {
+    case DocumentPrompts::Answer::Save:
+        return saveDocument(document);
+    case DocumentPrompts::Answer::Discard:
+        document->discardJournal();
+        return true;
+    case DocumentPrompts::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DocumentController::revertToFile(Document *document)
+{
+    if (const ReadResult result = document->revert(); !result.ok())
+        showError(
+            document, tr("Could not read “%1” again: %2").arg(document->filePath(), result.error));
+}
+
+// A save over a file that another program changed asks first; a file that is gone is simply
+// written anew.
+bool DocumentController::confirmOverwrite(Document *document)
+{
+    if (document->checkFile() != FileMonitor::State::Changed)
+        return true;
+    switch (m_prompts->askAboutChangedFile(document->window(), document->displayName())) {
+    case DocumentPrompts::ChangedFileAnswer::Overwrite:
+        return true;
+    case DocumentPrompts::ChangedFileAnswer::Revert:
+        revertToFile(document);
+        return false;
+    case DocumentPrompts::ChangedFileAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 std::unique_ptr<GlobalShortcut> DocumentController::registerShortcut(Qt::Key key, Pane pane)

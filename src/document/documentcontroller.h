@@ -12,10 +12,12 @@ class Document;
 class DocumentPrompts;
 class GlobalShortcut;
 class QSettings;
+class RecoveryJournal;
 
 /// The documents of the application: New, Open, Open Recent, Save, Save As, Revert, Close and
 /// Quit, one window per document, and the list of recent documents in the settings. No edit
-/// is dropped without the user's word.
+/// is dropped without the user's word: unsaved edits are kept in recovery files until they
+/// are saved or discarded, and recovered at the next start.
 class DocumentController : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,20 @@ public:
     ~DocumentController() override;
 
     const QList<Document *> &documents() const { return m_documents; }
+    RecoveryJournal *journal() const { return m_journal; }
+
+    /// Offers the documents of the recovery files that an earlier run left, one by one, and
+    /// opens each one the user recovers. A damaged recovery file is reported and kept aside.
+    void recoverDocuments();
+
+    /// Writes the unsaved edits of every document to its recovery file now, and waits until
+    /// they are on disk.
+    void writeJournals();
+
+    /// Answers the end of the desktop session. With `interactive`, asks to save each modified
+    /// document; false when the user cancels, which cancels the logout. Without, keeps the
+    /// unsaved edits in recovery files.
+    bool commitData(bool interactive);
 
     /// A new, empty document, shown in its window.
     Document *openUntitledDocumentAndDisplay();
@@ -97,11 +113,15 @@ private:
     void noteRecent(const QString &path);
     void forgetRecent(const QString &path);
     void showError(Document *document, const QString &message);
+    bool askToSaveChanges(Document *document);
+    void revertToFile(Document *document);
+    bool confirmOverwrite(Document *document);
     std::unique_ptr<GlobalShortcut> registerShortcut(Qt::Key key, Pane pane);
     void updateHotKeyStatus();
 
     QSettings *m_settings;
     DocumentPrompts *m_prompts;
+    RecoveryJournal *m_journal;
     QList<Document *> m_documents;
     std::unique_ptr<GlobalShortcut> m_activateTodo;
     std::unique_ptr<GlobalShortcut> m_activateDoing;

@@ -11,6 +11,7 @@ class DocumentPrompts
 {
 public:
     enum class Answer { Save, Discard, Cancel };
+    enum class ChangedFileAnswer { Overwrite, Revert, Cancel };
 
     virtual ~DocumentPrompts() = default;
 
@@ -19,6 +20,15 @@ public:
 
     /// Whether to drop a document's changes and read its file again.
     virtual bool confirmRevert(QWidget *window, const QString &documentName) = 0;
+
+    /// Whether to overwrite a file that another program changed since it was opened, read it
+    /// again instead, or do neither.
+    virtual ChangedFileAnswer askAboutChangedFile(QWidget *window, const QString &documentName)
+        = 0;
+
+    /// Whether to recover the unsaved changes of a document that was not closed properly;
+    /// otherwise they are discarded.
+    virtual bool askToRecover(const QString &documentName) = 0;
 
     /// A file to open, or an empty string.
     virtual QString chooseFileToOpen(QWidget *window) = 0;

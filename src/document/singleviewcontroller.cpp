@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace {
 
@@ -67,6 +69,36 @@ TextView *SingleViewController::textView(Pane pane) const
         break;
     }
     return m_distractions;
+}
+
+QList<CaretPosition> SingleViewController::caretPositions() const
+{
+    QList<CaretPosition> carets;
+    for (const TextView *view : panes()) {
+        const QTextCursor cursor = view->textCursor();
+        carets.append({ cursor.blockNumber(), cursor.positionInBlock() });
+    }
+    return carets;
+}
+
+void SingleViewController::setCaretPositions(const QList<CaretPosition> &carets)
+{
+    const QList<TextView *> views = panes();
+    for (qsizetype i = 0; i < qMin(carets.size(), views.size()); ++i) {
+        TextView *view = views[i];
+        QTextCursor cursor(view->document());
+        const QTextBlock line = view->document()->findBlockByNumber(carets[i].line);
+        if (line.isValid())
+            cursor.setPosition(line.position() + qMin(carets[i].column, line.length() - 1));
+        else
+            cursor.movePosition(QTextCursor::End);
+        view->setTextCursor(cursor);
+    }
+}
+
+QList<TextView *> SingleViewController::panes() const
+{
+    return { m_doing, m_todo, m_distractions };
 }
 
 void SingleViewController::focusPane(Pane pane)

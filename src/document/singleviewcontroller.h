@@ -14,6 +14,13 @@ class QSettings;
 class TextView;
 class TodoTextView;
 
+/// Where a pane's caret is: its line and its place in the line, in UTF-16 units.
+struct CaretPosition
+{
+    int line = 0;
+    int column = 0;
+};
+
 /// Binds the three panes of a window to a document's Content and answers the pane, help and
 /// shortcut commands: context-menu completion items, focusing a pane, duration links.
 class SingleViewController : public QObject
@@ -30,6 +37,13 @@ public:
 
     /// The text view of a pane.
     TextView *textView(Pane pane) const;
+
+    /// The carets of the Doing, Todo and Distractions panes.
+    QList<CaretPosition> caretPositions() const;
+
+    /// Puts each pane's caret on its line, as near its column as the line allows; a line that
+    /// no longer exists leaves the caret at the end of the text.
+    void setCaretPositions(const QList<CaretPosition> &carets);
 
     /// Makes the pane's text view the focus of its window and scrolls its caret into view.
     void focusPane(Pane pane);
@@ -60,6 +74,7 @@ signals:
     void countdownRequested(const QString &duration);
 
 private:
+    QList<TextView *> panes() const;
     void addDoingItems(QMenu *menu);
     void addTodoItems(QMenu *menu);
     void describeChange(Pane pane);

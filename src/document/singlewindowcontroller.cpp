@@ -42,6 +42,10 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
         &SingleViewController::keyboardShortcurts);
     setUpEditActions();
     m_ui->panes->setSizes({ 1, 1, 1 });
+    // The notice takes the desktop's tooltip colours, which stand out on light and dark themes.
+    m_ui->fileNotice->setAutoFillBackground(true);
+    m_ui->fileNotice->setBackgroundRole(QPalette::ToolTipBase);
+    m_ui->fileNotice->setForegroundRole(QPalette::ToolTipText);
 }
 
 SingleWindowController::~SingleWindowController() = default;
@@ -51,6 +55,24 @@ void SingleWindowController::fillScreen()
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen)
         setGeometry(screen->availableGeometry());
+}
+
+void SingleWindowController::setNotice(const QString &notice)
+{
+    m_ui->fileNotice->setText(notice);
+    m_ui->fileNotice->setVisible(!notice.isEmpty());
+}
+
+QString SingleWindowController::notice() const
+{
+    return m_ui->fileNotice->text();
+}
+
+void SingleWindowController::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        emit activated();
 }
 
 void SingleWindowController::closeEvent(QCloseEvent *event)

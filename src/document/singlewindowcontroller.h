@@ -30,12 +30,22 @@ public:
     /// Gives the window the available area of its screen.
     void fillScreen();
 
+    /// Shows a notice about the document's file above the panes; an empty one hides it.
+    void setNotice(const QString &notice);
+
+    /// The notice shown, or an empty string.
+    QString notice() const;
+
 signals:
     /// The user asked to close the window; whoever owns it decides.
     void closeRequested();
 
+    /// The window became the active window.
+    void activated();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void setUpEditActions();

@@ -19,6 +19,16 @@ public:
         asked.append(documentName);
         return revert;
     }
+    ChangedFileAnswer askAboutChangedFile(QWidget *, const QString &documentName) override
+    {
+        asked.append(documentName);
+        return changedFileAnswer;
+    }
+    bool askToRecover(const QString &documentName) override
+    {
+        asked.append(documentName);
+        return recover;
+    }
     QString chooseFileToOpen(QWidget *) override { return fileToOpen; }
     QString chooseFileToSave(QWidget *, const QString &) override { return fileToSave; }
     void showError(QWidget *, const QString &message) override { errors.append(message); }
@@ -27,6 +37,8 @@ public:
     QList<Answer> answers;
     Answer answer = Answer::Cancel;
     bool revert = true;
+    ChangedFileAnswer changedFileAnswer = ChangedFileAnswer::Cancel;
+    bool recover = true;
     QString fileToOpen;
     QString fileToSave;
     QStringList asked;

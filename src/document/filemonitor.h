@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "filefingerprint.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+/// Watches a document's file for changes made by other programs: the file itself, and its
+/// folder, so that a file replaced by a rename, or deleted and written anew, stays watched.
+/// A change counts only when the bytes differ from the ones last read or written.
+class FileMonitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Unchanged, Changed, Missing };
+    Q_ENUM(State)
+
+    explicit FileMonitor(QObject *parent = nullptr);
+
+    /// Watches `path`, known to hold what `known` describes, from now on. An empty path stops
+    /// the watch.
+    void setFile(const QString &path, const FileFingerprint &known);
+
+    const FileFingerprint &known() const { return m_known; }
+    State state() const { return m_state; }
+
+    /// Compares the file with what is known now, and gives the outcome.
+    State check();
+
+signals:
+    /// A check found the file in another state than the one before.
+    void stateChanged(FileMonitor::State state);
+
+private:
+    State compare();
+    void watch();
+
+    QString m_path;
+    FileFingerprint m_known;
+    FileFingerprint m_seen;
+    State m_state = State::Unchanged;
+    QFileSystemWatcher m_watcher;
+    QTimer m_settle;
+};
