@@ -30,3 +30,21 @@ inline QByteArray documentFile(
 {
     return (doing + sectionSeparator() + todo + sectionSeparator() + distractions).toUtf8();
 }
+
+/// Points the application's data folder, where its recovery files and crash reports live, into
+/// `folder` while it lives; the folder before comes back after.
+class DataHome
+{
+public:
+    explicit DataHome(const QString &folder)
+        : m_previous(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+    }
+    ~DataHome() { qputenv("XDG_DATA_HOME", m_previous); }
+    DataHome(const DataHome &) = delete;
+    DataHome &operator=(const DataHome &) = delete;
+
+private:
+    QByteArray m_previous;
+};

@@ -47,8 +47,8 @@ int main(int argc, char *argv[])
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate,
-        &AppDelegate::terminate);
+    QObject::connect(
+        &terminationSignals, &TerminationSignals::received, &delegate, &AppDelegate::terminate);
     delegate.applicationDidFinishLaunching(commandLine.request);
     // The first window is shown as the event loop starts.
     QTimer::singleShot(0, &app, &CrashReporter::launchFinished);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "filecodec.h"
 
+#include "platform/textformat.h"
 #include "stringextensions.h"
 
 #include <QStringDecoder>
@@ -8,6 +9,10 @@
 #include <QStringList>
 
 #include <algorithm>
+
+// A Doing level is four spaces, so a file that is read holds no deeper level than this; the
+// text layer cuts deeper ones when writing, which must never touch a level that was read.
+static_assert(maxLevel == maxFileSize / 4, "maxLevel must follow the largest file read");
 
 namespace {
 

@@ -66,8 +66,7 @@ DocumentPrompts::ChangedFileAnswer DialogPrompts::askAboutChangedFile(
     QPushButton *overwrite = box.addButton(
         QCoreApplication::translate("DialogPrompts", "Overwrite"), QMessageBox::DestructiveRole);
     QPushButton *revert = box.addButton(
-        QCoreApplication::translate("DialogPrompts", "Revert to the File"),
-        QMessageBox::ResetRole);
+        QCoreApplication::translate("DialogPrompts", "Revert to the File"), QMessageBox::ResetRole);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     if (box.clickedButton() == overwrite)

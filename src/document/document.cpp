@@ -30,7 +30,12 @@ Document::Document(RecoveryJournal *journal, QObject *parent)
     connect(&m_file, &FileMonitor::stateChanged, this, &Document::fileStateChanged);
 }
 
-Document::~Document() = default;
+// The window goes first: its highlighter edits the Doing text as it is destroyed, and that edit
+// reaches noteEdit, which needs the journal timer still alive.
+Document::~Document()
+{
+    m_window.reset();
+}
 
 QString Document::displayName() const
 {
@@ -99,9 +104,9 @@ void Document::recover(const QString &journalId, const JournalEntry &entry)
     checkFile();
 }
 
-FileMonitor::State Document::checkFile()
+FileMonitor::State Document::checkFile(FileMonitor::Compare how)
 {
-    return m_file.check();
+    return m_file.check(how);
 }
 
 void Document::writeJournal()
@@ -129,7 +134,7 @@ void Document::makeWindow(QSettings *settings)
     m_window->viewController()->setRepresentedObject(m_content);
     m_window->fillScreen();
     m_window->setNotice(m_notice);
-    connect(m_window.get(), &SingleWindowController::activated, this, &Document::checkFile);
+    connect(m_window.get(), &SingleWindowController::activated, this, [this] { checkFile(); });
     updateTitle();
 }
 
@@ -182,6 +187,8 @@ void Document::fileStateChanged(FileMonitor::State state)
         if (const ReadResult result = revert(); !result.ok())
             showNotice(tr("“%1” was changed by another program and cannot be read: %2")
                            .arg(displayName(), result.error));
+        else
+            qCDebug(lcQuillfold) << "reloaded" << m_filePath;
         return;
     }
     showNotice(tr("“%1” was changed by another program. Your changes here are not saved; "

@@ -55,7 +55,7 @@ public:
     void recover(const QString &journalId, const JournalEntry &entry);
 
     /// Compares the document's file with the one last read or saved, now.
-    FileMonitor::State checkFile();
+    FileMonitor::State checkFile(FileMonitor::Compare how = FileMonitor::Compare::ByStat);
 
     /// Writes the unsaved edits to the recovery file now, or removes it when there are none.
     void writeJournal();

@@ -15,8 +15,8 @@
 #include "ui_main_window.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QSettings>
 
@@ -215,7 +215,8 @@ void DocumentController::recoverDocuments()
                 tr("A recovery file could not be read: %1. It is kept as “%2”.").arg(error, aside));
             continue;
         }
-        const QString name = entry.path.isEmpty() ? tr("Untitled") : QFileInfo(entry.path).fileName();
+        const QString name
+            = entry.path.isEmpty() ? tr("Untitled") : QFileInfo(entry.path).fileName();
         if (!m_prompts->askToRecover(name)) {
             m_journal->remove(id);
             continue;
@@ -387,7 +388,7 @@ void DocumentController::revertToFile(Document *document)
 // written anew.
 bool DocumentController::confirmOverwrite(Document *document)
 {
-    if (document->checkFile() != FileMonitor::State::Changed)
+    if (document->checkFile(FileMonitor::Compare::ByBytes) != FileMonitor::State::Changed)
         return true;
     switch (m_prompts->askAboutChangedFile(document->window(), document->displayName())) {
     case DocumentPrompts::ChangedFileAnswer::Overwrite:

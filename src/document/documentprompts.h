@@ -23,8 +23,7 @@ public:
 
     /// Whether to overwrite a file that another program changed since it was opened, read it
     /// again instead, or do neither.
-    virtual ChangedFileAnswer askAboutChangedFile(QWidget *window, const QString &documentName)
-        = 0;
+    virtual ChangedFileAnswer askAboutChangedFile(QWidget *window, const QString &documentName) = 0;
 
     /// Whether to recover the unsaved changes of a document that was not closed properly;
     /// otherwise they are discarded.

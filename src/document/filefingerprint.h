@@ -2,28 +2,37 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
-/// What is known of a file's content: its size and time of last change as the file system
-/// tells them, and a hash of its bytes. Another program's change shows in the size or the time
-/// first; the hash tells a real change from a file that was only touched.
+/// What is known of a file's content: its size, time of last change and file number as the
+/// file system tells them, and a hash of its bytes. Another program's change shows in the
+/// size, the time or (for a file replaced by a rename) the number first; the hash tells a
+/// real change from a file that was only touched.
 struct FileFingerprint
 {
     qint64 size = -1;
-    QDateTime modified;
+    qint64 modifiedNs = 0;
+    quint64 fileNumber = 0;
     QByteArray sha256;
+
+    /// What the file system tells of the file at `path` now, without a hash; the size is -1
+    /// when there is no such file.
+    static FileFingerprint stat(const QString &path);
 
     /// The fingerprint of the file at `path`, which holds `bytes` just read or written.
     static FileFingerprint of(const QString &path, QByteArrayView bytes);
 
-    /// Whether anything is known.
+    /// Whether a file is described.
+    bool exists() const { return size >= 0; }
+
+    /// Whether the bytes are known.
     bool isValid() const { return !sha256.isEmpty(); }
 
-    /// Whether the file system tells the same size and time as this fingerprint.
+    /// Whether the file system tells the same of both.
     bool sameStat(const FileFingerprint &other) const
     {
-        return size == other.size && modified == other.modified;
+        return size == other.size && modifiedNs == other.modifiedNs
+            && fileNumber == other.fileNumber;
     }
 
     friend bool operator==(const FileFingerprint &, const FileFingerprint &) = default;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // Another program's save often comes as several events (truncate, write, rename); the file is
@@ -19,10 +21,14 @@ FileMonitor::FileMonitor(QObject *parent)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
-    connect(&m_settle, &QTimer::timeout, this, &FileMonitor::check);
-    const auto settle = [this] { m_settle.start(); };
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, settle);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, settle);
+    connect(&m_settle, &QTimer::timeout, this, [this] { check(std::exchange(m_nextCheck, {})); });
+    // An event on the file may be a rewrite in place within the file system's time step,
+    // which leaves size and time as they were; one elsewhere in the folder rarely concerns it.
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        m_nextCheck = Compare::ByBytes;
+        m_settle.start();
+    });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_settle.start(); });
 }
 
 void FileMonitor::setFile(const QString &path, const FileFingerprint &known)
@@ -41,12 +47,12 @@ void FileMonitor::setFile(const QString &path, const FileFingerprint &known)
     watch();
 }
 
-FileMonitor::State FileMonitor::check()
+FileMonitor::State FileMonitor::check(Compare how)
 {
     if (m_path.isEmpty())
         return State::Unchanged;
     watch();
-    const State state = compare();
+    const State state = compare(how);
     if (state != m_state) {
         m_state = state;
         emit stateChanged(state);
@@ -54,17 +60,17 @@ FileMonitor::State FileMonitor::check()
     return state;
 }
 
-// The bytes are read only when the size or the time differ from both what is known and what
-// the last check saw, so that events in a busy folder cost one stat each.
-FileMonitor::State FileMonitor::compare()
+// By stat, the bytes are read only when the file system tells another size, time or file
+// number than both what is known and what the last check saw, so that events in a busy folder
+// cost one stat each.
+FileMonitor::State FileMonitor::compare(Compare how)
 {
-    const QFileInfo info(m_path);
-    if (!info.exists())
+    const FileFingerprint now = FileFingerprint::stat(m_path);
+    if (!now.exists())
         return State::Missing;
-    const FileFingerprint stat { info.size(), info.lastModified(), {} };
-    if (stat.sameStat(m_known))
+    if (how == Compare::ByStat && now.sameStat(m_known))
         return State::Unchanged;
-    if (stat.sameStat(m_seen) && m_state != State::Missing)
+    if (how == Compare::ByStat && now.sameStat(m_seen) && m_state != State::Missing)
         return m_state;
     QFile file(m_path);
     QByteArray bytes;
@@ -73,7 +79,7 @@ FileMonitor::State FileMonitor::compare()
     m_seen = FileFingerprint::of(m_path, bytes);
     if (m_seen.sha256 != m_known.sha256)
         return State::Changed;
-    // Only touched: the new time is the known one from now on.
+    // Only touched: what the file system tells now is the known state from now on.
     m_known = m_seen;
     return State::Unchanged;
 }

@@ -10,6 +10,9 @@
 /// Watches a document's file for changes made by other programs: the file itself, and its
 /// folder, so that a file replaced by a rename, or deleted and written anew, stays watched.
 /// A change counts only when the bytes differ from the ones last read or written.
+///
+/// The bytes are read again after an event on the file itself and before a save; otherwise the
+/// file system's size, time and file number tell whether they may have changed.
 class FileMonitor : public QObject
 {
     Q_OBJECT
@@ -17,6 +20,10 @@ class FileMonitor : public QObject
 public:
     enum class State { Unchanged, Changed, Missing };
     Q_ENUM(State)
+
+    /// How a check compares: by what the file system tells, reading the bytes only when that
+    /// differs, or by the bytes themselves.
+    enum class Compare { ByStat, ByBytes };
 
     explicit FileMonitor(QObject *parent = nullptr);
 
@@ -28,20 +35,21 @@ public:
     State state() const { return m_state; }
 
     /// Compares the file with what is known now, and gives the outcome.
-    State check();
+    State check(Compare how = Compare::ByStat);
 
 signals:
     /// A check found the file in another state than the one before.
     void stateChanged(FileMonitor::State state);
 
 private:
-    State compare();
+    State compare(Compare how);
     void watch();
 
     QString m_path;
     FileFingerprint m_known;
     FileFingerprint m_seen;
     State m_state = State::Unchanged;
+    Compare m_nextCheck = Compare::ByStat;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
 };

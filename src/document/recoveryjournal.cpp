@@ -20,12 +20,14 @@ constexpr int formatVersion = 1;
 
 const QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+// Large numbers are written as decimal strings: a JSON reader may take any number as a double.
 QJsonObject headerOf(const QString &path, const FileFingerprint &file)
 {
     QJsonObject header { { "quillfold-recovery", formatVersion }, { "path", path } };
     if (file.isValid()) {
-        header.insert("size", file.size);
-        header.insert("modified", file.modified.toMSecsSinceEpoch());
+        header.insert("size", QString::number(file.size));
+        header.insert("modified-ns", QString::number(file.modifiedNs));
+        header.insert("file-number", QString::number(file.fileNumber));
         header.insert("sha256", QString::fromLatin1(file.sha256.toHex()));
     }
     return header;
@@ -35,8 +37,9 @@ FileFingerprint fingerprintOf(const QJsonObject &header)
 {
     if (!header.contains("sha256"))
         return {};
-    return { header.value("size").toInteger(),
-        QDateTime::fromMSecsSinceEpoch(header.value("modified").toInteger()),
+    return { header.value("size").toString().toLongLong(),
+        header.value("modified-ns").toString().toLongLong(),
+        header.value("file-number").toString().toULongLong(),
         QByteArray::fromHex(header.value("sha256").toString().toLatin1()) };
 }
 
@@ -80,8 +83,8 @@ void RecoveryJournal::write(
     m_writer.start([target = filePath(id), path, file, sections = std::move(sections)] {
         const QString error = writeFileSafely(target, encode(path, file, sections), userOnly);
         if (!error.isEmpty())
-            qCWarning(lcQuillfold).noquote() << "could not write the recovery file" << target
-                                             << ":" << error;
+            qCWarning(lcQuillfold).noquote()
+                << "could not write the recovery file" << target << ":" << error;
     });
 }
 
@@ -98,8 +101,8 @@ void RecoveryJournal::waitForWrites()
 QStringList RecoveryJournal::ids() const
 {
     QStringList ids;
-    const QFileInfoList files = QDir(m_folder).entryInfoList(
-        { u'*' + suffix }, QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList files
+        = QDir(m_folder).entryInfoList({ u'*' + suffix }, QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo &file : files)
         ids.append(file.fileName().chopped(suffix.size()));
     return ids;

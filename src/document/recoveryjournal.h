@@ -42,8 +42,8 @@ public:
 
     /// Writes the recovery file of `id` in the background; sections are the document's texts as
     /// they are now.
-    void write(const QString &id, const QString &path, const FileFingerprint &file,
-        FileSections sections);
+    void write(
+        const QString &id, const QString &path, const FileFingerprint &file, FileSections sections);
 
     /// Removes the recovery file of `id` in the background, after the writes asked before.
     void remove(const QString &id);
@@ -61,8 +61,8 @@ public:
     QString setAside(const QString &id);
 
     /// The bytes of a recovery file.
-    static QByteArray encode(const QString &path, const FileFingerprint &file,
-        const FileSections &sections);
+    static QByteArray encode(
+        const QString &path, const FileFingerprint &file, const FileSections &sections);
 
     /// The entry of a recovery file's bytes; gives the reason when they are damaged.
     static QString decode(QByteArrayView bytes, JournalEntry &entry);

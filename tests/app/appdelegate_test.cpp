@@ -5,6 +5,7 @@
 #include "document/document.h"
 #include "document/documentcontroller.h"
 #include "document/fakeprompts.h"
+#include "document/recoveryjournal.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/textview.h"
@@ -14,7 +15,11 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -36,6 +41,7 @@ protected:
 
     QTemporaryDir dir;
     QSettings settings { dir.filePath("settings.ini"), QSettings::IniFormat };
+    DataHome dataHome { dir.path() };
     FakePrompts prompts;
     int crashReportingStarts = 0;
     AppDelegate delegate { &settings, &prompts, [this] { ++crashReportingStarts; } };
@@ -94,6 +100,36 @@ TEST_F(AppDelegateTest, ALaterStartOpensItsFilesAndFocusesItsPaneInEveryWindow)
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->focusWidget(), window->viewController()->textView(Pane::Todo));
     }
+}
+
+TEST_F(AppDelegateTest, RecoveredDocumentsOpenInsteadOfTheRecentOne)
+{
+    const QString recent = write("recent.quillfold", documentFile("- a"));
+    settings.setValue("recentDocuments", QStringList { recent });
+    const QString day = write("day.quillfold", documentFile("- d"));
+    FileSections typed;
+    decodeFile(documentFile("- d", "typed"), typed);
+    RecoveryJournal *journal = delegate.documentController()->journal();
+    journal->write("1", day, FileFingerprint::of(day, documentFile("- d")), typed);
+    journal->waitForWrites();
+    delegate.applicationDidFinishLaunching({});
+    EXPECT_EQ(prompts.asked, QStringList { "day.quillfold" });
+    EXPECT_EQ(openFiles(), QStringList { day });
+    EXPECT_TRUE(delegate.documentController()->documents().first()->isModified());
+}
+
+TEST_F(AppDelegateTest, ATerminationSignalKeepsTheUnsavedEditsAndEndsTheEventLoop)
+{
+    delegate.applicationDidFinishLaunching({});
+    Document *document = delegate.documentController()->documents().first();
+    QTest::keyClicks(document->window()->viewController()->textView(Pane::Todo), "x");
+    QTimer::singleShot(0, &delegate, [&] { delegate.terminate(SIGTERM); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    JournalEntry entry;
+    const QStringList ids = delegate.documentController()->journal()->ids();
+    ASSERT_EQ(ids.size(), 1);
+    ASSERT_EQ(delegate.documentController()->journal()->read(ids.first(), entry), "");
+    EXPECT_EQ(entry.documentData, documentFile("", "x"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "countdown/countdown.h"
 #include "document/document.h"
 #include "document/documentcontroller.h"
+#include "document/recoveryjournal.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
@@ -10,19 +11,25 @@
 #include "fixtures.h"
 #include "logcapture.h"
 #include "printers.h"
+#include "scratchfilesystem.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -46,8 +53,23 @@ protected:
         QTest::keyClicks(document->window()->findChild<QWidget *>("todoTextView"), text);
     }
 
+    // The documents' bytes in the recovery files, once the journal has written them.
+    QList<QByteArray> journals()
+    {
+        RecoveryJournal *journal = controller.journal();
+        journal->waitForWrites();
+        QList<QByteArray> data;
+        for (const QString &id : journal->ids()) {
+            JournalEntry entry;
+            EXPECT_EQ(journal->read(id, entry), "");
+            data.append(entry.documentData);
+        }
+        return data;
+    }
+
     QTemporaryDir dir;
     QSettings settings { dir.filePath("settings.ini"), QSettings::IniFormat };
+    DataHome dataHome { dir.path() };
     FakePrompts prompts;
     DocumentController controller { &settings, &prompts };
 };
@@ -286,6 +308,187 @@ TEST_F(DocumentControllerTest, AnUnmodifiedDocumentClosesWithoutAQuestion)
     controller.openUntitledDocumentAndDisplay();
     EXPECT_TRUE(controller.closeAllDocuments());
     EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(DocumentControllerTest, AFailedSaveKeepsTheOldFileAndTheChanges)
+{
+    const QByteArray old = documentFile("- a");
+    const QByteArray large(256 * 1024, 'x');
+    enum class Failure { FileSizeLimit, ReadOnlyFolder, FullDisk };
+    for (const Failure failure :
+        { Failure::FileSizeLimit, Failure::ReadOnlyFolder, Failure::FullDisk }) {
+        ScratchFileSystem disk(64 * 1024);
+        if (failure == Failure::FullDisk && !disk.isMounted())
+            GTEST_SKIP() << "no full disk: " << disk.whyNotMounted().toStdString();
+        const QString path = writeFile(disk.filePath("day.quillfold"), old);
+        Document *document = controller.openDocument(path);
+        ASSERT_NE(document, nullptr);
+        QTextCursor(document->content()->distractionsString()).insertText(large);
+        prompts.errors.clear();
+        std::optional<FileSizeLimit> limit;
+        if (failure == Failure::FileSizeLimit)
+            limit.emplace(old.size() + 100);
+        if (failure == Failure::ReadOnlyFolder) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        EXPECT_FALSE(controller.saveDocument(document)) << int(failure);
+        limit.reset();
+        EXPECT_EQ(read(path), old) << int(failure);
+        EXPECT_TRUE(document->isModified()) << int(failure);
+        ASSERT_EQ(prompts.errors.size(), 1) << int(failure);
+        EXPECT_TRUE(prompts.errors[0].contains(path)) << prompts.errors[0].toStdString();
+        EXPECT_EQ(disk.entries(), QStringList { "day.quillfold" }) << int(failure);
+        prompts.answer = DocumentPrompts::Answer::Discard;
+        controller.closeAllDocuments();
+    }
+}
+
+TEST_F(DocumentControllerTest, HidingWritesTheUnsavedEditsAtOnce)
+{
+    Document *edited = controller.openDocument(write("day.quillfold", documentFile("- a")));
+    controller.openUntitledDocumentAndDisplay();
+    type(edited, "x");
+    controller.hideApplication();
+    EXPECT_EQ(journals(), QList<QByteArray> { documentFile("- a", "x") });
+}
+
+TEST_F(DocumentControllerTest, SavingDiscardingAndRevertingRemoveTheRecoveryFile)
+{
+    const std::function<void(Document *)> endings[] = {
+        [&](Document *document) { controller.saveDocument(document); },
+        [&](Document *document) {
+            prompts.answer = DocumentPrompts::Answer::Discard;
+            controller.closeDocument(document);
+        },
+        [&](Document *document) { controller.revertDocument(document); },
+    };
+    for (const auto &end : endings) {
+        Document *document = controller.openDocument(write("day.quillfold", documentFile("- a")));
+        type(document, "x");
+        controller.writeJournals();
+        ASSERT_EQ(journals().size(), 1);
+        end(document);
+        EXPECT_TRUE(journals().isEmpty());
+    }
+}
+
+TEST_F(DocumentControllerTest, QuitLeavesNoRecoveryFile)
+{
+    type(controller.openDocument(write("a.quillfold", documentFile("- a"))), "x");
+    type(controller.openUntitledDocumentAndDisplay(), "y");
+    controller.writeJournals();
+    ASSERT_EQ(journals().size(), 2);
+    prompts.fileToSave = dir.filePath("b.quillfold");
+    prompts.answers = { DocumentPrompts::Answer::Save, DocumentPrompts::Answer::Save };
+    EXPECT_TRUE(controller.closeAllDocuments());
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, RecoveryOffersEachDocumentAndOpensTheOnesTakenModified)
+{
+    const QString path = write("day.quillfold", documentFile("- a"));
+    RecoveryJournal *journal = controller.journal();
+    FileSections recovered;
+    decodeFile(documentFile("- a", "typed"), recovered);
+    journal->write("1", path, FileFingerprint::of(path, documentFile("- a")), recovered);
+    journal->write("2", QString(), {}, recovered);
+    journal->waitForWrites();
+    prompts.recover = true;
+    controller.recoverDocuments();
+    ASSERT_EQ(controller.documents().size(), 2);
+    prompts.asked.sort();
+    EXPECT_EQ(prompts.asked, (QStringList { "Untitled", "day.quillfold" }));
+    QStringList paths;
+    for (Document *document : controller.documents()) {
+        EXPECT_TRUE(document->isModified());
+        EXPECT_TRUE(document->window()->isWindowModified());
+        EXPECT_EQ(document->content()->fileData(), documentFile("- a", "typed"));
+        paths.append(document->filePath());
+    }
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList { QString(), path }));
+    EXPECT_EQ(read(path), documentFile("- a"));
+    // Recovered edits stay in their recovery files until saved or discarded.
+    EXPECT_EQ(journals().size(), 2);
+}
+
+TEST_F(DocumentControllerTest, DiscardedRecoveryIsRemovedAndADamagedFileIsKeptAside)
+{
+    RecoveryJournal *journal = controller.journal();
+    journal->write("discarded", QString(), {}, {});
+    journal->waitForWrites();
+    writeFile(journal->filePath("damaged"), "not a recovery file");
+    prompts.recover = false;
+    controller.recoverDocuments();
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_EQ(prompts.asked, QStringList { "Untitled" });
+    EXPECT_TRUE(journals().isEmpty());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    const QString aside = journal->filePath("damaged") + ".damaged";
+    EXPECT_TRUE(prompts.errors[0].contains(aside)) << prompts.errors[0].toStdString();
+    EXPECT_EQ(read(aside), "not a recovery file");
+}
+
+TEST_F(DocumentControllerTest, SavingOverAFileChangedElsewhereAsksFirst)
+{
+    const QByteArray theirs = documentFile("- theirs");
+    const struct
+    {
+        DocumentPrompts::ChangedFileAnswer answer;
+        bool saved;
+        QByteArray file;
+        QByteArray document;
+    } cases[] = {
+        { DocumentPrompts::ChangedFileAnswer::Overwrite, true, documentFile("- a", "x"),
+            documentFile("- a", "x") },
+        { DocumentPrompts::ChangedFileAnswer::Revert, false, theirs, theirs },
+        { DocumentPrompts::ChangedFileAnswer::Cancel, false, theirs, documentFile("- a", "x") },
+    };
+    for (const auto &c : cases) {
+        const QString path = write("day.quillfold", documentFile("- a"));
+        Document *document = controller.openDocument(path);
+        type(document, "x");
+        QSaveFile other(path);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(theirs);
+        ASSERT_TRUE(other.commit());
+        prompts.asked.clear();
+        prompts.changedFileAnswer = c.answer;
+        EXPECT_EQ(controller.saveDocument(document), c.saved);
+        EXPECT_EQ(prompts.asked, QStringList { "day.quillfold" });
+        EXPECT_EQ(read(path), c.file);
+        EXPECT_EQ(document->content()->fileData(), c.document);
+        prompts.answer = DocumentPrompts::Answer::Discard;
+        controller.closeAllDocuments();
+    }
+}
+
+TEST_F(DocumentControllerTest, LogoutAsksToSaveOnlyWhenTheSessionAllowsIt)
+{
+    const QString path = write("day.quillfold", documentFile("- a"));
+    Document *document = controller.openDocument(path);
+    type(document, "x");
+
+    EXPECT_TRUE(controller.commitData(false));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_EQ(journals(), QList<QByteArray> { documentFile("- a", "x") });
+
+    prompts.answer = DocumentPrompts::Answer::Cancel;
+    EXPECT_FALSE(controller.commitData(true));
+    EXPECT_EQ(journals().size(), 1);
+
+    prompts.answer = DocumentPrompts::Answer::Discard;
+    EXPECT_TRUE(controller.commitData(true));
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_TRUE(document->isModified());
+    EXPECT_EQ(read(path), documentFile("- a"));
+
+    type(document, "y");
+    prompts.answer = DocumentPrompts::Answer::Save;
+    EXPECT_TRUE(controller.commitData(true));
+    EXPECT_EQ(read(path), documentFile("- a", "xy"));
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_EQ(prompts.asked.size(), 3);
 }
 
 } // namespace
