@@ -46,10 +46,12 @@ int main(int argc, char *argv[])
     AppDelegate delegate(&settings, &prompts);
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
+    delegate.applicationDidFinishLaunching(commandLine.request);
+    // Taken once the event loop is all that is left to start: a signal during the start's own
+    // questions ends the program as before, and the recovery files stay for the next start.
     TerminationSignals terminationSignals;
     QObject::connect(
         &terminationSignals, &TerminationSignals::received, &delegate, &AppDelegate::terminate);
-    delegate.applicationDidFinishLaunching(commandLine.request);
     // The first window is shown as the event loop starts.
     QTimer::singleShot(0, &app, &CrashReporter::launchFinished);
     return app.exec();
