@@ -313,7 +313,8 @@ TEST_F(DocumentControllerTest, AnUnmodifiedDocumentClosesWithoutAQuestion)
 TEST_F(DocumentControllerTest, AFailedSaveKeepsTheOldFileAndTheChanges)
 {
     const QByteArray old = documentFile("- a");
-    const QByteArray large(256 * 1024, 'x');
+    // More than the disk holds, in short lines that are quick to lay out.
+    const QString large = QString(63, u'x').append(u'\n').repeated(2048);
     enum class Failure { FileSizeLimit, ReadOnlyFolder, FullDisk };
     for (const Failure failure :
         { Failure::FileSizeLimit, Failure::ReadOnlyFolder, Failure::FullDisk }) {
