@@ -50,7 +50,7 @@ CrashReporter *AppDelegate::startCrashReporting()
 void AppDelegate::reopenMostRecentDocument()
 {
     const QStringList recent = m_documentController->recentDocuments();
-    if (recent.isEmpty() || !m_documentController->openDocument(recent.first()))
+    if (recent.isEmpty() || !m_documentController->reopenDocument(recent.first()))
         m_documentController->openUntitledDocumentAndDisplay();
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "appdelegate.h"
+#include "applicationfolders.h"
 #include "commandline.h"
 #include "document/dialogprompts.h"
 #include "platform/crashreporter.h"
@@ -17,8 +18,7 @@ int main(int argc, char *argv[])
 {
     CrashReporter::markLaunchStart();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillfold"));
-    QApplication::setOrganizationName(QStringLiteral("Quillfold"));
+    setApplicationNames();
     QGuiApplication::setDesktopFileName(QStringLiteral("quillfold"));
     const CommandLine commandLine = parseCommandLine(QApplication::arguments(), QDir::current());
     if (!commandLine.error.isEmpty()) {
@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     }
     // Closing the last document quits; hiding every window, or an error box, does not.
     QApplication::setQuitOnLastWindowClosed(false);
-    QSettings settings;
+    QSettings settings(settingsFilePath(), QSettings::NativeFormat);
     DialogPrompts prompts;
     AppDelegate delegate(&settings, &prompts);
     QObject::connect(

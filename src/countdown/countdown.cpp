@@ -3,15 +3,17 @@
 
 #include "formattime.h"
 #include "maketimeimage.h"
+#include "maketrayicon.h"
 #include "platform/diagnostics.h"
+#include "suspendawareclock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
 #include <limits>
 
 Countdown::Countdown(Clock clock, Alert alert, QObject *parent)
@@ -24,20 +26,23 @@ Countdown::Countdown(Clock clock, Alert alert, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &Countdown::fireTimer);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_statusItem = new QSystemTrayIcon(this);
+        m_statusItem->setObjectName(QStringLiteral("countdownStatusItem"));
         connect(m_statusItem, &QSystemTrayIcon::activated, this, &Countdown::togglePopover);
     }
 }
 
 void Countdown::start(qint64 seconds, const QString &itemName)
 {
-    if (m_statusItem)
-        m_statusItem->show();
     m_currentItemName = itemName;
     const qint64 limit = (std::numeric_limits<qint64>::max() - m_clock()) / 1000;
-    m_deadline = m_clock() + qBound(qint64(0), seconds, limit) * 1000;
+    m_duration = qBound(qint64(0), seconds, limit) * 1000;
+    m_deadline = m_clock() + m_duration;
     m_running = true;
     m_shownTime.clear();
     tick();
+    // Shown only once it has its picture, and not at all when the alert came at once.
+    if (m_statusItem && m_running)
+        m_statusItem->show();
 }
 
 void Countdown::tick()
@@ -46,7 +51,7 @@ void Countdown::tick()
         return;
     const qint64 remaining = m_deadline - m_clock();
     const qint64 seconds = remaining > 0 ? (remaining + 999) / 1000 : 0;
-    show(seconds);
+    show(seconds, m_duration > 0 ? qreal(std::max<qint64>(remaining, 0)) / m_duration : 0);
     if (seconds > 0) {
         // The next tick comes when the whole seconds left drop by one, however late this
         // one came.
@@ -66,18 +71,34 @@ void Countdown::togglePopover()
     writeDiagnostic(QStringLiteral("ok"));
 }
 
-void Countdown::show(qint64 seconds)
+void Countdown::show(qint64 seconds, qreal fractionLeft)
 {
     const QString time = formatTime(seconds);
     if (time == m_shownTime)
         return;
     m_shownTime = time;
     if (m_statusItem) {
-        QIcon icon(QPixmap::fromImage(makeTimeImage(seconds)));
-        icon.setIsMask(true);
-        m_statusItem->setIcon(icon);
-        m_statusItem->setToolTip(time);
+        m_statusItem->setIcon(trayIcon(seconds, fractionLeft));
+        m_statusItem->setToolTip(toolTip());
     }
+}
+
+QString Countdown::toolTip() const
+{
+    return tr("%1 left").arg(m_shownTime);
+}
+
+QIcon Countdown::trayIcon(qint64 seconds, qreal fractionLeft)
+{
+#ifdef Q_OS_MACOS
+    // The menu bar tints a template picture to suit itself.
+    Q_UNUSED(fractionLeft);
+    QIcon icon(QPixmap::fromImage(makeTimeImage(seconds)));
+    icon.setIsMask(true);
+    return icon;
+#else
+    return makeTrayIcon(seconds, fractionLeft);
+#endif
 }
 
 void Countdown::finish()
@@ -94,19 +115,9 @@ void Countdown::finish()
 
 namespace {
 
-qint64 monotonicMilliseconds()
-{
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
-
 void showTimesUp()
 {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
         QCoreApplication::translate("Countdown", "Time's up"));
     box.exec();
 }
@@ -116,6 +127,6 @@ void showTimesUp()
 Countdown &sharedCountdown()
 {
     // Owned by the application, so that it goes before the tray does.
-    static Countdown *shared = new Countdown(monotonicMilliseconds, showTimesUp, qApp);
+    static Countdown *shared = new Countdown(suspendAwareMilliseconds, showTimesUp, qApp);
     return *shared;
 }

@@ -6,18 +6,20 @@
 
 #include <functional>
 
+class QIcon;
 class QSystemTrayIcon;
 
 /// The one countdown of the application: the time left in the system tray, counted down to a
-/// deadline on a monotonic clock, ending with "Time's up". A new start replaces the running
-/// countdown, which then never alerts. Where the desktop has no tray, the count and the alert
-/// work all the same.
+/// deadline on a monotonic clock that counts time asleep, ending with "Time's up". A tick after
+/// a suspend shows the true time left, or alerts at once when the deadline has passed. A new start
+/// replaces the running countdown, which then never alerts. Where the desktop has no tray, the
+/// count and the alert work all the same.
 class Countdown : public QObject
 {
     Q_OBJECT
 
 public:
-    /// Milliseconds on a clock that never goes back.
+    /// Milliseconds on a clock that never goes back and goes on while the machine sleeps.
     using Clock = std::function<qint64()>;
     /// Shows "Time's up" and returns when the user has dismissed it.
     using Alert = std::function<void()>;
@@ -35,6 +37,13 @@ public:
 
     bool isRunning() const { return m_running; }
 
+    /// The tray item's tooltip and accessible text, such as "24:58 left".
+    QString toolTip() const;
+
+    /// The tray picture of the time left: at every tray size, or on macOS the menu bar's
+    /// template picture.
+    static QIcon trayIcon(qint64 seconds, qreal fractionLeft);
+
     /// Counts down from `seconds`, showing the start time at once.
     void start(qint64 seconds, const QString &itemName);
 
@@ -50,7 +59,7 @@ signals:
     void timeIsUp();
 
 private:
-    void show(qint64 seconds);
+    void show(qint64 seconds, qreal fractionLeft);
     void finish();
 
     Clock m_clock;
@@ -60,10 +69,11 @@ private:
     QString m_currentItemName;
     QString m_shownTime;
     qint64 m_deadline = 0;
+    qint64 m_duration = 0;
     bool m_running = false;
     bool m_alerting = false;
 };
 
-/// The countdown of the process, made on first use: the monotonic clock of the system, the
+/// The countdown of the process, made on first use: suspendAwareMilliseconds, the
 /// alert as a message box, and a tray item where the desktop has a tray.
 Countdown &sharedCountdown();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dialogprompts.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -19,7 +19,7 @@ QString fileFilter()
 DocumentPrompts::Answer DialogPrompts::askToSaveChanges(
     QWidget *window, const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
         QCoreApplication::translate("DialogPrompts", "Do you want to save the changes to “%1”?")
             .arg(documentName),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
@@ -38,7 +38,7 @@ DocumentPrompts::Answer DialogPrompts::askToSaveChanges(
 
 bool DialogPrompts::confirmRevert(QWidget *window, const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
         QCoreApplication::translate(
             "DialogPrompts", "Do you want to revert “%1” to the version saved on disk?")
             .arg(documentName),
@@ -55,7 +55,7 @@ bool DialogPrompts::confirmRevert(QWidget *window, const QString &documentName)
 DocumentPrompts::ChangedFileAnswer DialogPrompts::askAboutChangedFile(
     QWidget *window, const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
         QCoreApplication::translate(
             "DialogPrompts", "“%1” was changed by another program since you opened it.")
             .arg(documentName),
@@ -77,7 +77,7 @@ DocumentPrompts::ChangedFileAnswer DialogPrompts::askAboutChangedFile(
 
 bool DialogPrompts::askToRecover(const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
         QCoreApplication::translate("DialogPrompts",
             "Quillfold was not closed properly. Recover the unsaved changes to “%1”?")
             .arg(documentName));
@@ -98,10 +98,15 @@ QString DialogPrompts::chooseFileToOpen(QWidget *window)
 
 QString DialogPrompts::chooseFileToSave(QWidget *window, const QString &suggestedPath)
 {
-    return QFileDialog::getSaveFileName(window, QString(), suggestedPath, fileFilter());
+    QFileDialog dialog(window, QString(), QString(), fileFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Lets the dialog add the extension before it asks about overwriting a file.
+    dialog.setDefaultSuffix(QStringLiteral("quillfold"));
+    dialog.selectFile(suggestedPath);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void DialogPrompts::showError(QWidget *window, const QString &message)
 {
-    QMessageBox::warning(window, QCoreApplication::applicationName(), message);
+    QMessageBox::warning(window, QGuiApplication::applicationDisplayName(), message);
 }

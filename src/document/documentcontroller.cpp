@@ -50,6 +50,28 @@ Document *DocumentController::openUntitledDocumentAndDisplay()
 
 Document *DocumentController::openDocument(const QString &path)
 {
+    QString error;
+    Document *document = readAndDisplay(path, &error);
+    if (!document) {
+        forgetRecent(QFileInfo(path).absoluteFilePath());
+        showError(nullptr, tr("Could not open “%1”: %2").arg(path, error));
+    }
+    return document;
+}
+
+Document *DocumentController::reopenDocument(const QString &path)
+{
+    QString error;
+    Document *document = readAndDisplay(path, &error);
+    if (!document)
+        qCDebug(lcQuillfold) << "the most recent document stays closed:" << error;
+    return document;
+}
+
+// The document of the file, shown and noted as recent; none, with the reason, when the file
+// cannot be read.
+Document *DocumentController::readAndDisplay(const QString &path, QString *error)
+{
     if (Document *open = documentOfFile(path)) {
         bringForward(open);
         noteRecent(open->filePath());
@@ -59,8 +81,7 @@ Document *DocumentController::openDocument(const QString &path)
     const ReadResult result = document->read(path);
     if (!result.ok()) {
         delete document;
-        forgetRecent(QFileInfo(path).absoluteFilePath());
-        showError(nullptr, tr("Could not open “%1”: %2").arg(path, result.error));
+        *error = result.error;
         return nullptr;
     }
     display(document);
@@ -93,14 +114,34 @@ bool DocumentController::saveDocument(Document *document)
     return true;
 }
 
+namespace {
+
+// A name without an extension gets the document extension, so that the desktop knows the file.
+QString withDocumentExtension(const QString &path)
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    const QString stem = path.endsWith(u'.') ? path.chopped(1) : path;
+    return stem + QStringLiteral(".quillfold");
+}
+
+} // namespace
+
 bool DocumentController::saveDocumentAs(Document *document)
 {
     const QString suggested = document->filePath().isEmpty()
         ? document->displayName() + QStringLiteral(".quillfold")
         : document->filePath();
-    const QString path = m_prompts->chooseFileToSave(document->window(), suggested);
-    if (path.isEmpty())
+    const QString chosen = m_prompts->chooseFileToSave(document->window(), suggested);
+    if (chosen.isEmpty())
         return false;
+    const QString path = withDocumentExtension(chosen);
+    // The dialog asked before overwriting the name typed, not the one with the extension.
+    if (path != chosen && QFileInfo::exists(path) && documentOfFile(path) != document) {
+        showError(
+            document, tr("Could not save “%1”: a file of that name exists already").arg(path));
+        return false;
+    }
     if (Document *other = documentOfFile(path); other && other != document) {
         showError(document, tr("Could not save “%1”: it is open in another window").arg(path));
         return false;

@@ -52,6 +52,11 @@ public:
     /// A file that cannot be opened is reported, and nothing opens.
     Document *openDocument(const QString &path);
 
+    /// Opens the most recent document at start: a file that cannot be opened is neither
+    /// reported nor dropped from the recent list, as it may only be missing for now (a drive
+    /// not yet mounted).
+    Document *reopenDocument(const QString &path);
+
     /// Recently used files, most recent first.
     QStringList recentDocuments() const;
     void clearRecentDocuments();
@@ -109,6 +114,7 @@ private:
     void display(Document *document);
     void bringForward(Document *document);
     void connectMenu(Document *document);
+    Document *readAndDisplay(const QString &path, QString *error);
     void fillRecentMenu(Document *document);
     void noteRecent(const QString &path);
     void forgetRecent(const QString &path);

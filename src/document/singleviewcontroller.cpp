@@ -6,6 +6,7 @@
 #include "editors/todotextview.h"
 #include "platform/diagnostics.h"
 #include "platform/keytext.h"
+#include "platform/logging.h"
 #include "settingskeys.h"
 
 #include <QAction>
@@ -56,6 +57,11 @@ void SingleViewController::setRepresentedObject(Content *content)
     m_doing->attachDocument(content->doingString());
     m_todo->attachDocument(content->todoString());
     m_distractions->attachDocument(content->distractionsString());
+}
+
+void SingleViewController::viewDidAppear()
+{
+    qCDebug(lcQuillfold) << "SingleViewController::viewWillAppear invoked";
 }
 
 TextView *SingleViewController::textView(Pane pane) const

@@ -45,6 +45,9 @@ public:
     /// no longer exists leaves the caret at the end of the text.
     void setCaretPositions(const QList<CaretPosition> &carets);
 
+    /// The window is being shown: notes it in the debug log.
+    void viewDidAppear();
+
     /// Makes the pane's text view the focus of its window and scrolls its caret into view.
     void focusPane(Pane pane);
 

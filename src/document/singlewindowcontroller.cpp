@@ -53,8 +53,13 @@ SingleWindowController::~SingleWindowController() = default;
 void SingleWindowController::fillScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->availableGeometry());
+    if (!screen)
+        return;
+    // The geometry is the inside of the window; the window manager puts its frame around it.
+    // Maximized, the frame itself fills the available area; the geometry is what is left
+    // where the window manager does not maximize, and what the window returns to.
+    setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void SingleWindowController::setNotice(const QString &notice)
@@ -73,6 +78,12 @@ void SingleWindowController::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         emit activated();
+}
+
+void SingleWindowController::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_viewController->viewDidAppear();
 }
 
 void SingleWindowController::closeEvent(QCloseEvent *event)

@@ -13,7 +13,8 @@ class SingleWindowController;
 }
 
 /// The window of one document: the three panes side by side and the main menu, from the
-/// interface file. It fills the available area of its screen and asks before it closes.
+/// interface file. Its frame fills the available area of its screen, and it asks before it
+/// closes.
 class SingleWindowController : public QMainWindow
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     /// The interface file's widgets and menu actions.
     const Ui::SingleWindowController &ui() const { return *m_ui; }
 
-    /// Gives the window the available area of its screen.
+    /// Makes the window's frame, title bar included, fill the available area of its screen.
     void fillScreen();
 
     /// Shows a notice about the document's file above the panes; an empty one hides it.
@@ -46,6 +47,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setUpEditActions();

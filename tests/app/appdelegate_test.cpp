@@ -56,11 +56,23 @@ TEST_F(AppDelegateTest, WithoutFilesTheMostRecentDocumentReopens)
     EXPECT_EQ(openFiles(), QStringList { recent });
 }
 
-TEST_F(AppDelegateTest, AMissingRecentDocumentGivesAnUntitledOne)
+TEST_F(AppDelegateTest, AMissingRecentDocumentGivesAnUntitledOneQuietlyAndStaysRecent)
 {
     const QString older = write("older.quillfold", documentFile("- b"));
-    settings.setValue("recentDocuments", QStringList { dir.filePath("gone.quillfold"), older });
+    const QStringList recent { dir.filePath("gone.quillfold"), older };
+    settings.setValue("recentDocuments", recent);
     delegate.applicationDidFinishLaunching({});
+    EXPECT_EQ(openFiles(), QStringList { QString() });
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_EQ(delegate.documentController()->recentDocuments(), recent);
+}
+
+TEST_F(AppDelegateTest, AFileGivenAtStartThatIsMissingIsStillReported)
+{
+    const QString gone = dir.filePath("gone.quillfold");
+    delegate.applicationDidFinishLaunching(StartRequest { { gone } });
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(gone)) << prompts.errors[0].toStdString();
     EXPECT_EQ(openFiles(), QStringList { QString() });
 }
 

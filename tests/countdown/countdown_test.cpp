@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "countdown/countdown.h"
+#include "countdown/maketrayicon.h"
 #include "printers.h"
 
+#include <QIcon>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -100,6 +102,55 @@ TEST_F(CountdownTest, AClickOnTheTrayItemOnlySaysOk)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ok\n");
     EXPECT_TRUE(countdown.isRunning());
     EXPECT_EQ(countdown.shownTime(), "01:40");
+}
+
+TEST_F(CountdownTest, TheFirstTickAfterASuspendShowsTheTrueTimeOrAlertsAtOnce)
+{
+    const struct
+    {
+        qint64 asleepMs;
+        const char *shown;
+        int alerts;
+    } cases[] = {
+        { 10 * 60 * 1000, "14:59", 0 },
+        { 1499 * 1000 - 1, "00:01", 0 },
+        { 1499 * 1000, "00:00", 1 },
+        { 3 * 3600 * 1000, "00:00", 1 },
+    };
+    for (const auto &c : cases) {
+        alerts = 0;
+        QSignalSpy timeIsUp(&countdown, &Countdown::timeIsUp);
+        countdown.start(1500, "x");
+        after(1000);
+        // The timer, on a clock that stood still, fires as soon as the machine wakes.
+        after(c.asleepMs);
+        EXPECT_EQ(countdown.shownTime(), c.shown) << c.asleepMs;
+        EXPECT_EQ(alerts, c.alerts) << c.asleepMs;
+        EXPECT_EQ(timeIsUp.count(), c.alerts) << c.asleepMs;
+        EXPECT_EQ(countdown.isRunning(), c.alerts == 0) << c.asleepMs;
+    }
+}
+
+TEST_F(CountdownTest, TheToolTipSaysTheTimeLeft)
+{
+    countdown.start(1500, "x");
+    after(2000);
+    EXPECT_EQ(countdown.toolTip(), "24:58 left");
+    after(1497 * 1000);
+    EXPECT_EQ(countdown.toolTip(), "00:01 left");
+}
+
+TEST(CountdownTrayIcon, IsDrawnForEveryTraySizeOffMacOs)
+{
+    const QIcon icon = Countdown::trayIcon(1500, 1.0);
+#ifdef Q_OS_MACOS
+    EXPECT_TRUE(icon.isMask());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize> { QSize(52, 22) });
+#else
+    EXPECT_FALSE(icon.isMask());
+    EXPECT_EQ(icon.availableSizes().size(), qsizetype(trayIconSizes.size()));
+    EXPECT_EQ(icon.availableSizes().first(), QSize(16, 16));
+#endif
 }
 
 } // namespace

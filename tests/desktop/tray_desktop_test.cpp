@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "countdown/countdown.h"
+#include "logcapture.h"
 #include "printers.h"
 
 #include <QSystemTrayIcon>
@@ -8,12 +9,20 @@
 
 namespace {
 
-TEST(TrayDesktop, TheItemShowsWhileACountdownRunsAndHidesAfterTheAlert)
+class TrayDesktop : public ::testing::Test
 {
-    if (qEnvironmentVariableIsEmpty("QUILLFOLD_TEST_DISPLAY"))
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb and a tray)";
-    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
-        << "the private X server has no system tray";
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QUILLFOLD_TEST_DISPLAY"))
+            GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb and a tray)";
+        ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+            << "the private X server has no system tray";
+    }
+};
+
+TEST_F(TrayDesktop, TheItemShowsWhileACountdownRunsAndHidesAfterTheAlert)
+{
     qint64 now = 0;
     int alerts = 0;
     Countdown countdown([&now] { return now; }, [&alerts] { ++alerts; });
@@ -28,6 +37,19 @@ TEST(TrayDesktop, TheItemShowsWhileACountdownRunsAndHidesAfterTheAlert)
     EXPECT_FALSE(countdown.statusItem()->isVisible());
     countdown.start(5, "x");
     EXPECT_TRUE(countdown.statusItem()->isVisible());
+}
+
+TEST_F(TrayDesktop, TheItemHasItsPictureAndToolTipBeforeItShows)
+{
+    const LogCapture log;
+    Countdown countdown([] { return qint64(0); }, [] {});
+    ASSERT_NE(countdown.statusItem(), nullptr);
+    countdown.start(1500, "x");
+    EXPECT_TRUE(countdown.statusItem()->isVisible());
+    EXPECT_EQ(countdown.statusItem()->toolTip(), "25:00 left");
+    EXPECT_EQ(countdown.statusItem()->icon().availableSizes().size(), 6);
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains("No Icon set")) << line.toStdString();
 }
 
 } // namespace

@@ -276,6 +276,62 @@ TEST_F(DocumentControllerTest, QuitStopsAtTheFirstCancelAndClosesEachDocumentOnc
     EXPECT_EQ(lastClosed.count(), 1);
 }
 
+TEST_F(DocumentControllerTest, SaveAsAddsTheExtensionOnlyToANameWithout)
+{
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {
+        { "day", "day.quillfold" },
+        { "day.", "day.quillfold" },
+        { "day.quillfold", "day.quillfold" },
+        { "day.txt", "day.txt" },
+        { "notes.v2", "notes.v2" },
+        { "folder.d/plan", "folder.d/plan.quillfold" },
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.d"));
+    for (const auto &c : cases) {
+        Document *document = controller.openUntitledDocumentAndDisplay();
+        prompts.fileToSave = dir.filePath(c.typed);
+        ASSERT_TRUE(controller.saveDocumentAs(document)) << c.typed;
+        EXPECT_EQ(document->filePath(), dir.filePath(c.written)) << c.typed;
+        EXPECT_EQ(read(dir.filePath(c.written)), document->content()->fileData()) << c.typed;
+        controller.closeDocument(document);
+        QFile::remove(dir.filePath(c.written));
+    }
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+}
+
+TEST_F(DocumentControllerTest, SaveAsNeverOverwritesTheFileThatTheExtensionNames)
+{
+    const QString existing = write("day.quillfold", documentFile("- keep me"));
+    Document *document = controller.openUntitledDocumentAndDisplay();
+    prompts.fileToSave = dir.filePath("day");
+    EXPECT_FALSE(controller.saveDocumentAs(document));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(existing)) << prompts.errors[0].toStdString();
+    EXPECT_EQ(read(existing), documentFile("- keep me"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("day")));
+    EXPECT_TRUE(document->filePath().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, ReopeningAMissingDocumentSaysNothingAndKeepsItsEntry)
+{
+    const QString path = write("day.quillfold", documentFile("- a"));
+    controller.openDocument(path);
+    controller.closeAllDocuments();
+    QFile::remove(path);
+    EXPECT_EQ(controller.reopenDocument(path), nullptr);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_EQ(controller.recentDocuments(), QStringList { path });
+    writeFile(path, documentFile("- back"));
+    Document *document = controller.reopenDocument(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->content()->fileData(), documentFile("- back"));
+}
+
 TEST_F(DocumentControllerTest, SaveAsOntoAFileOpenElsewhereIsRefused)
 {
     const QString path = write("day.quillfold", documentFile("- a"));

@@ -4,10 +4,12 @@
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
 #include "fixtures.h"
+#include "logcapture.h"
 #include "platform/verbatimtext.h"
 #include "printers.h"
 #include "ui_main_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -121,6 +123,39 @@ TEST_F(SingleViewControllerTest, EachTextChangeIsDescribedOnce)
     QTest::keyClicks(view()->textView(Pane::Distractions), "z");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "Notification(name: textDidChange, object: distractions pane)\n");
+}
+
+TEST_F(SingleViewControllerTest, EachShowingOfTheWindowIsLogged)
+{
+    const LogCapture log;
+    window.show();
+    window.hide();
+    window.show();
+    EXPECT_EQ(log.lines().count("SingleViewController::viewWillAppear invoked"), 2)
+        << log.lines().join('\n').toStdString();
+}
+
+TEST_F(SingleViewControllerTest, ThePanesHaveAccessibleNamesAndDescriptions)
+{
+    const struct
+    {
+        Pane pane;
+        const char *name;
+        const char *describes;
+    } cases[] = {
+        { Pane::Doing, "Doing", "Return adds a task" },
+        { Pane::Todo, "Todo", "Things for later" },
+        { Pane::Distractions, "Distractions", "Free notes" },
+    };
+    window.show();
+    for (const auto &c : cases) {
+        QAccessibleInterface *pane
+            = QAccessible::queryAccessibleInterface(view()->textView(c.pane));
+        ASSERT_NE(pane, nullptr) << c.name;
+        EXPECT_EQ(pane->text(QAccessible::Name), c.name);
+        EXPECT_TRUE(pane->text(QAccessible::Description).contains(c.describes))
+            << pane->text(QAccessible::Description).toStdString();
+    }
 }
 
 TEST_F(SingleViewControllerTest, HelpAddressComesFromTheSettingOrTheShippedPage)

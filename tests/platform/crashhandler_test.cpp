@@ -71,6 +71,8 @@ TEST_P(CrashHandlerSignalTest, WritesOneReportAndDiesByTheSameSignal)
     EXPECT_EQ(helper.exitCode(), GetParam().signal);
     const QStringList found = reports();
     ASSERT_EQ(found.size(), 1) << errors.constData();
+    EXPECT_TRUE(found.first().startsWith(home.filePath("data/quillfold/crash-reports/")))
+        << found.first().toStdString();
     EXPECT_TRUE(errors.contains("crash report written " + found.first().toUtf8()))
         << errors.constData();
     QFile file(found.first());

@@ -5,6 +5,7 @@
 //   crashhelper send                            sends the pending reports and the launch trace
 //   crashhelper send-finished-first             the same, with the launch finished before the start
 #include "app/appdelegate.h"
+#include "app/applicationfolders.h"
 #include "platform/crashreporter.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,7 @@ int main(int argc, char *argv[])
 {
     CrashReporter::markLaunchStart();
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quillfold"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quillfold"));
+    setApplicationNames();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.value(1) == QLatin1String("send-finished-first"))
         CrashReporter::launchFinished();

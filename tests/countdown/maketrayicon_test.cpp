@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "countdown/maketrayicon.h"
+#include "printers.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Relative luminance as the Web Content Accessibility Guidelines define it.
+qreal luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const qreal c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb))
+        + 0.0722 * channel(qBlue(rgb));
+}
+
+qreal contrastRatio(qreal a, qreal b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QImage onPanel(const QImage &icon, QColor panel)
+{
+    QImage composite(icon.size(), QImage::Format_RGB32);
+    composite.fill(panel);
+    QPainter(&composite).drawImage(0, 0, icon);
+    return composite;
+}
+
+// The digits as a panel shows them: the contrast between the digits' own colour and their
+// surround (the pixels of the digits' box that no digit pixel touches, so leaving out the
+// smoothed edges of the strokes), and the height the digits span.
+struct Legibility
+{
+    qreal contrast = 1;
+    int digitHeight = 0;
+};
+
+Legibility legibility(const QImage &composite, const QRect &box)
+{
+    qreal lowest = 1;
+    qreal highest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            lowest = std::min(lowest, luminance(composite.pixel(x, y)));
+            highest = std::max(highest, luminance(composite.pixel(x, y)));
+        }
+    }
+    const qreal middle = (lowest + highest) / 2;
+    const auto isDigit = [&](int x, int y) {
+        return box.contains(x, y) && luminance(composite.pixel(x, y)) > middle;
+    };
+    const auto touchesDigit = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (isDigit(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    qreal surround = -1;
+    int top = box.bottom() + 1;
+    int bottom = box.top() - 1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (isDigit(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            } else if (!touchesDigit(x, y)) {
+                surround = std::max(surround, luminance(composite.pixel(x, y)));
+            }
+        }
+    }
+    if (surround < 0)
+        return {};
+    return { contrastRatio(highest, surround), std::max(0, bottom - top + 1) };
+}
+
+TEST(MakeTrayImage, DigitsReadOnBlackAndWhitePanelsAtEverySize)
+{
+    const struct
+    {
+        qint64 seconds;
+        qreal fractionLeft;
+    } times[] = { { 1500, 1.0 }, { 1498, 0.999 }, { 45, 0.03 }, { 1, 0.0 }, { 5941, 0.5 },
+        { 36001, 0.7 }, { 400000, 0.9 } };
+    for (const int size : trayIconSizes) {
+        const QRect box = trayIconLayout(size).digits.toAlignedRect();
+        for (const auto &time : times) {
+            const QImage icon = makeTrayImage(time.seconds, time.fractionLeft, size);
+            ASSERT_EQ(icon.size(), QSize(size, size));
+            for (const QColor panel : { QColor(Qt::black), QColor(Qt::white) }) {
+                const Legibility seen = legibility(onPanel(icon, panel), box);
+                const std::string where = std::to_string(size) + " px, "
+                    + trayIconText(time.seconds).toStdString() + " on "
+                    + panel.name().toStdString();
+                EXPECT_GE(seen.contrast, 4.5) << where;
+                EXPECT_GE(seen.digitHeight, 0.4 * size) << where;
+            }
+        }
+    }
+}
+
+TEST(MakeTrayImage, TheBarShowsTheFractionLeft)
+{
+    for (const int size : { 16, 64 }) {
+        const QRectF bar = trayIconLayout(size).bar;
+        const int row = int(bar.center().y());
+        for (const qreal fraction : { 1.0, 0.5, 0.25, 0.0 }) {
+            const QImage icon = onPanel(makeTrayImage(600, fraction, size), Qt::black);
+            int lit = 0;
+            for (int x = int(bar.left()); x < int(bar.right()); ++x)
+                lit += luminance(icon.pixel(x, row)) > 0.3 ? 1 : 0;
+            EXPECT_NEAR(lit, fraction * bar.width(), 1.5) << size << " px at " << fraction;
+        }
+    }
+}
+
+TEST(MakeTrayIcon, HoldsAPictureForEveryTraySize)
+{
+    const QIcon icon = makeTrayIcon(1500, 1.0);
+    QList<QSize> expected;
+    for (const int size : trayIconSizes)
+        expected.append(QSize(size, size));
+    EXPECT_EQ(icon.availableSizes(), expected);
+    EXPECT_FALSE(icon.isMask());
+}
+
+TEST(TrayIconText, MinutesRoundedUpThenSecondsInTheLastMinuteAndHoursPastNinetyNineMinutes)
+{
+    const struct
+    {
+        qint64 seconds;
+        const char *text;
+    } cases[] = {
+        { 1500, "25" },
+        { 1499, "25" },
+        { 1440, "24" },
+        { 61, "2" },
+        { 60, "1" },
+        { 59, "59" },
+        { 1, "1" },
+        { 0, "0" },
+        { -5, "0" },
+        { 5940, "99" },
+        { 5941, "2h" },
+        { 99 * 3600, "99h" },
+        { 99 * 3600 + 1, "99+" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(trayIconText(c.seconds), c.text) << c.seconds;
+}
+
+} // namespace
