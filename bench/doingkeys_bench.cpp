@@ -33,6 +33,9 @@ struct Panes
             pane->show();
             pane->moveCursor(QTextCursor::End);
             QTest::keyClick(pane, Qt::Key_Space);
+            // A key typed later would merge into this one's undo step, and the undo that
+            // restores the text would take both.
+            pane->document()->clearUndoRedoStacks();
         }
         QCoreApplication::processEvents();
     }
@@ -58,42 +61,59 @@ void press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     QCoreApplication::processEvents();
 }
 
+// Undoes what the iteration did, down to the given number of undo steps, and puts the caret
+// at the end again, so that every timed key meets the text as it was. The Doing pane reads
+// its list model again when the undo changed its lines, as it does for the user; a typed
+// character changes none, and reading 1 MiB of tasks after each would make the run last long.
+void restore(QTextEdit *edit, int undoSteps)
+{
+    const int lines = edit->document()->blockCount();
+    while (edit->document()->availableUndoSteps() > undoSteps)
+        edit->undo();
+    auto *doing = qobject_cast<DoingTextView *>(edit);
+    if (doing && edit->document()->blockCount() != lines)
+        doing->undoOccurred();
+    edit->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+}
+
+// Presses the key and restores the text, untimed, a few times before the timed rounds, so that
+// the first of them meets caches, layout and allocator as the later ones do.
+void warmUp(QTextEdit *edit, Qt::Key key, int undoSteps)
+{
+    for (int round = 0; round < 20; ++round) {
+        press(edit, key);
+        restore(edit, undoSteps);
+    }
+}
+
+// One key, timed alone; the text is restored after each.
+template<bool doing, Qt::Key key>
+void oneKey(benchmark::State &state)
+{
+    QTextEdit *edit = pane(state, doing);
+    const int undoSteps = edit->document()->availableUndoSteps();
+    warmUp(edit, key, undoSteps);
+    for (auto _ : state) {
+        press(edit, key);
+        state.PauseTiming();
+        restore(edit, undoSteps);
+        state.ResumeTiming();
+    }
+}
+
+// A typed character at the end.
 template<bool doing>
 void typedCharacter(benchmark::State &state)
 {
-    QTextEdit *edit = pane(state, doing);
-    for (auto _ : state)
-        press(edit, Qt::Key_A);
-}
-
-// Undoes what the iteration did, down to the given number of undo steps, and puts the caret
-// at the end again, so that every timed key meets the text as it was. The Doing pane reads
-// its list model again after each undo, as it does for the user.
-void restore(QTextEdit *edit, int undoSteps)
-{
-    auto *pane = qobject_cast<TextView *>(edit);
-    while (edit->document()->availableUndoSteps() > undoSteps) {
-        if (pane)
-            pane->undoEdit();
-        else
-            edit->undo();
-    }
-    edit->moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
+    oneKey<doing, Qt::Key_A>(state);
 }
 
 // A new task at the end.
 template<bool doing>
 void returnKey(benchmark::State &state)
 {
-    QTextEdit *edit = pane(state, doing);
-    const int undoSteps = edit->document()->availableUndoSteps();
-    for (auto _ : state) {
-        press(edit, Qt::Key_Return);
-        state.PauseTiming();
-        restore(edit, undoSteps);
-        state.ResumeTiming();
-    }
+    oneKey<doing, Qt::Key_Return>(state);
 }
 
 // The completion of a task added untimed just before.
@@ -102,6 +122,7 @@ void shiftReturn(benchmark::State &state)
 {
     QTextEdit *edit = pane(state, doing);
     const int undoSteps = edit->document()->availableUndoSteps();
+    warmUp(edit, Qt::Key_Return, undoSteps);
     for (auto _ : state) {
         state.PauseTiming();
         press(edit, Qt::Key_Return);
@@ -119,8 +140,8 @@ void sizes(benchmark::internal::Benchmark *bench)
     bench->Arg(smallSize)
         ->Arg(largeSize)
         ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(3)
-        ->MinTime(0.2);
+        ->Repetitions(7)
+        ->MinTime(0.1);
 }
 
 BENCHMARK(typedCharacter<true>)->Apply(sizes);
@@ -133,13 +154,17 @@ BENCHMARK(shiftReturn<false>)->Apply(sizes);
 std::vector<BenchTarget> targets()
 {
     std::vector<BenchTarget> targets;
-    for (const std::string key : { "typedCharacter", "returnKey", "shiftReturn" }) {
+    // A typed character costs the Doing pane little beyond the editor's own work.
+    const std::pair<std::string, double> keys[]
+        = { { "typedCharacter", 1.3 }, { "returnKey", 2.0 }, { "shiftReturn", 2.0 } };
+    for (const auto &[key, overPlain] : keys) {
         const std::string doing = key + "<true>/";
         const std::string plain = key + "<false>/";
         targets.push_back({ key + " 1 MiB over 10 KiB", doing + "1048576", doing + "10240", 1.5 });
-        targets.push_back({ key + " over plain, 10 KiB", doing + "10240", plain + "10240", 2.0 });
         targets.push_back(
-            { key + " over plain, 1 MiB", doing + "1048576", plain + "1048576", 2.0 });
+            { key + " over plain, 10 KiB", doing + "10240", plain + "10240", overPlain });
+        targets.push_back(
+            { key + " over plain, 1 MiB", doing + "1048576", plain + "1048576", overPlain });
     }
     return targets;
 }

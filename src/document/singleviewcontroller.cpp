@@ -40,6 +40,11 @@ SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *t
     , m_distractions(distractions)
     , m_settings(settings)
 {
+    // Shown while a pane is empty; never part of its text.
+    m_doing->setPlaceholderText(
+        tr("Doing\nType a task: Return adds a task below it, Shift+Return completes it"));
+    m_todo->setPlaceholderText(tr("Todo"));
+    m_distractions->setPlaceholderText(tr("Distractions"));
     connect(m_todo, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
     connect(m_distractions, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
     connect(m_doing, &TextView::contextMenuRequested, this, &SingleViewController::addDoingItems);

@@ -12,7 +12,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -24,6 +23,7 @@ DoingTextView::DoingTextView(QWidget *parent)
     linkDurations(document());
     viewport()->setMouseTracking(true);
     connect(this, &TextView::undone, this, &DoingTextView::undoOccurred);
+    connect(this, &TextView::redone, this, &DoingTextView::undoOccurred);
 }
 
 void DoingTextView::attachDocument(QTextDocument *document)
@@ -89,8 +89,8 @@ void DoingTextView::completeTask()
         removeLastLine();
     } else {
         const int line = currentLineIndex();
-        // The model can fall out of step with the text (a line break typed with the keypad's
-        // Enter adds no entry); it is read again before it is used.
+        // The model can fall out of step with the text (text put in by another program); it
+        // is read again before it is used.
         if (line >= m_content.lines().size())
             rebuildLines();
         if (m_content.mayComplete(line)) {
@@ -141,9 +141,10 @@ void DoingTextView::undoOccurred()
 
 void DoingTextView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return && event->modifiers().testFlag(Qt::ShiftModifier))
+    const bool returnKey = isReturnKey(*event);
+    if (returnKey && event->modifiers().testFlag(Qt::ShiftModifier))
         completeTask();
-    else if (event->key() == Qt::Key_Return)
+    else if (returnKey)
         newTask();
     else
         TextView::keyPressEvent(event);
@@ -179,23 +180,19 @@ void DoingTextView::mouseReleaseEvent(QMouseEvent *event)
         emit durationClicked(duration);
 }
 
-// Runs the edit and, when it took a line break away, the reflow within one undo step, so that
-// one Undo gives back the text and the levels as they were.
-void DoingTextView::runUserEdit(const std::function<void()> &edit, int insertedBreaks)
+// Repairs the levels within the edit's undo step when it took a line break away, so that one
+// Undo gives back the text and the levels as they were; reads the model again when the edit
+// added lines of its own.
+void DoingTextView::repairUserEdit(int linesBefore, int insertedBreaks)
 {
-    if (m_editDepth > 0)
-        return edit();
-    const QScopedValueRollback depth(m_editDepth, 1);
-    QTextCursor group(document());
-    group.beginEditBlock();
-    const int linesBefore = document()->blockCount();
-    edit();
-    if (document()->blockCount() < linesBefore + insertedBreaks) {
+    const int lines = document()->blockCount();
+    if (lines < linesBefore + insertedBreaks) {
         writeDiagnostic(QStringLiteral("looks like there's an affected newline"));
         m_reflowRequired = true;
         reflowIfRequired();
+    } else if (lines != linesBefore) {
+        rebuildLines();
     }
-    group.endEditBlock();
 }
 
 bool DoingTextView::lastLineBlank() const

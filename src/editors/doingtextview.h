@@ -46,7 +46,8 @@ public:
     QString durationAt(int position) const;
 
 public slots:
-    /// An edit was undone somewhere: the model is read from the text again.
+    /// An edit was undone somewhere, or one of this pane's redone: the model is read from the
+    /// text again.
     void undoOccurred();
 
 signals:
@@ -59,7 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void runUserEdit(const std::function<void()> &edit, int insertedBreaks) override;
+    void repairUserEdit(int linesBefore, int insertedBreaks) override;
 
 private:
     void linkDurations(QTextDocument *document);
@@ -69,7 +70,6 @@ private:
 
     DoingContent m_content;
     bool m_reflowRequired = false;
-    int m_editDepth = 0;
     QString m_pressedDuration;
     DurationHighlighter *m_highlighter;
 };

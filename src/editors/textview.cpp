@@ -10,8 +10,20 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
+
+namespace {
+
+// The characters that QTextCursor::insertText turns into a new line.
+int lineBreaksIn(QStringView text)
+{
+    return int(std::count_if(text.begin(), text.end(),
+        [](QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }));
+}
+
+} // namespace
 
 TextView::TextView(QWidget *parent)
     : QTextEdit(parent)
@@ -62,11 +74,17 @@ void TextView::undoEdit()
 void TextView::redoEdit()
 {
     redo();
+    emit redone();
 }
 
 void TextView::cutSelection()
 {
     runUserEdit([this] { cut(); }, 0);
+}
+
+bool TextView::isReturnKey(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
 void TextView::keyPressEvent(QKeyEvent *event)
@@ -78,9 +96,12 @@ void TextView::keyPressEvent(QKeyEvent *event)
         undoEdit();
     } else if (event->matches(QKeySequence::Redo)) {
         redoEdit();
+    } else if (event->matches(QKeySequence::InsertLineSeparator)) {
+        // The editor would put a line separator (U+2028) into the line; every line break
+        // typed here is a line feed.
+        runUserEdit([this] { insertLineFeed(); }, 1);
     } else if (mayReplaceLineBreak(event)) {
-        const bool breaks = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        runUserEdit([&] { QTextEdit::keyPressEvent(event); }, breaks ? 1 : 0);
+        runUserEdit([&] { QTextEdit::keyPressEvent(event); }, isReturnKey(*event) ? 1 : 0);
     } else {
         QTextEdit::keyPressEvent(event);
     }
@@ -88,9 +109,19 @@ void TextView::keyPressEvent(QKeyEvent *event)
 
 void TextView::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!selectionHoldsLineBreak())
+    const int breaks = lineBreaksIn(event->commitString());
+    if (breaks == 0 && event->replacementLength() == 0 && !selectionHoldsLineBreak())
         return QTextEdit::inputMethodEvent(event);
-    runUserEdit([&] { QTextEdit::inputMethodEvent(event); }, event->commitString().count(u'\n'));
+    runUserEdit([&] { QTextEdit::inputMethodEvent(event); }, breaks);
+}
+
+// A drag that moves the selection into another pane or program takes it out of this pane
+// here, once it is dropped.
+void TextView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!event->buttons().testFlag(Qt::LeftButton) || !textCursor().hasSelection())
+        return QTextEdit::mouseMoveEvent(event);
+    runUserEdit([&] { QTextEdit::mouseMoveEvent(event); }, 0);
 }
 
 void TextView::dropEvent(QDropEvent *event)
@@ -121,10 +152,21 @@ QMimeData *TextView::createMimeDataFromSelection() const
     return data;
 }
 
-void TextView::runUserEdit(const std::function<void()> &edit, int)
+void TextView::runUserEdit(const std::function<void()> &edit, int insertedBreaks)
 {
+    if (m_editDepth > 0)
+        return edit();
+    const QScopedValueRollback depth(m_editDepth, 1);
+    // Begun at the caret, so that an undo of the step puts the caret back there.
+    QTextCursor step = textCursor();
+    step.beginEditBlock();
+    const int linesBefore = document()->blockCount();
     edit();
+    repairUserEdit(linesBefore, insertedBreaks);
+    step.endEditBlock();
 }
+
+void TextView::repairUserEdit(int, int) { }
 
 void TextView::insertPlainText(const QString &text)
 {
@@ -134,7 +176,16 @@ void TextView::insertPlainText(const QString &text)
             insertVerbatim(cursor, text, typingFormat(cursor.charFormat()));
             setTextCursor(cursor);
         },
+        // Only line feeds start lines here; other breaks are kept as stand-ins.
         int(text.count(u'\n')));
+}
+
+void TextView::insertLineFeed()
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void TextView::setRangeCompleted(const TextRange &range, bool completed)
@@ -162,7 +213,8 @@ bool TextView::mayReplaceLineBreak(const QKeyEvent *event) const
     const QTextCursor cursor = textCursor();
     const bool atLineStart = cursor.atBlockStart() && !cursor.atStart();
     const bool atLineEnd = cursor.atBlockEnd() && !cursor.atEnd();
-    if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord))
+    if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Backspace)
+        || event->matches(QKeySequence::DeleteStartOfWord))
         return atLineStart;
     if (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord)
         || event->matches(QKeySequence::DeleteEndOfLine))

@@ -36,7 +36,7 @@ public:
     /// Undoes the last edit of this pane and tells of it.
     void undoEdit();
 
-    /// Redoes the last undone edit of this pane.
+    /// Redoes the last undone edit of this pane and tells of it.
     void redoEdit();
 
     /// Moves the selection to the clipboard.
@@ -49,20 +49,33 @@ signals:
     /// An edit of this pane was undone.
     void undone();
 
+    /// An undone edit of this pane was done again.
+    void redone();
+
     /// The pane's context menu is about to open; items may be added to it.
     void contextMenuRequested(QMenu *menu);
 
 protected:
+    /// Return, or Enter on the keypad, which does the same.
+    static bool isReturnKey(const QKeyEvent &event);
+
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
-    /// Runs an edit of the user's that may replace line breaks; `insertedBreaks` is how many
-    /// the edit itself inserts. The base runs it as it is.
-    virtual void runUserEdit(const std::function<void()> &edit, int insertedBreaks);
+    /// Runs an edit of the user's that may replace line breaks as one undo step;
+    /// `insertedBreaks` is how many the edit itself inserts. Every edit that can take a line
+    /// break away comes through here; typing that cannot goes to the editor directly, so that
+    /// it keeps merging into one undo step.
+    void runUserEdit(const std::function<void()> &edit, int insertedBreaks);
+
+    /// Called within the undo step of an edit run by runUserEdit, once the edit is done;
+    /// `linesBefore` is the number of lines before it. The base does nothing.
+    virtual void repairUserEdit(int linesBefore, int insertedBreaks);
 
     /// Inserts plain text at the selection with the current character format.
     void insertPlainText(const QString &text);
@@ -71,8 +84,11 @@ protected:
     void setRangeCompleted(const TextRange &range, bool completed);
 
 private:
+    void insertLineFeed();
     void dropStandInMark(const QTextCharFormat &format);
     bool mayReplaceLineBreak(const QKeyEvent *event) const;
     bool selectionHoldsLineBreak() const;
     void routeEditActions(QMenu *menu);
+
+    int m_editDepth = 0;
 };

@@ -1,20 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "todotextview.h"
 
+#include "xpositionkey.h"
+
 #include <QKeyEvent>
-
-namespace {
-
-// The key in the X position of the keyboard, whatever letter the layout gives it: by its XKB
-// key code where the platform reports one, else by the letter.
-bool isXPositionKey(const QKeyEvent *event)
-{
-    constexpr quint32 xkbKeyCodeOfX = 53;
-    return event->nativeScanCode() != 0 ? event->nativeScanCode() == xkbKeyCodeOfX
-                                        : event->key() == Qt::Key_X;
-}
-
-} // namespace
 
 TodoTextView::TodoTextView(QWidget *parent)
     : TextView(parent)
@@ -33,9 +22,10 @@ void TodoTextView::markNotComplete()
 void TodoTextView::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (event->key() == Qt::Key_Return && modifiers.testFlag(Qt::ShiftModifier))
+    const bool returnKey = isReturnKey(*event);
+    if (returnKey && modifiers.testFlag(Qt::ShiftModifier))
         markComplete();
-    else if (isXPositionKey(event) && modifiers.testFlag(Qt::ControlModifier)
+    else if (isXPositionKey(*event) && modifiers.testFlag(Qt::ControlModifier)
         && modifiers.testFlag(Qt::ShiftModifier))
         markNotComplete();
     else

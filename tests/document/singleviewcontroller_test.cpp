@@ -166,6 +166,26 @@ TEST_F(SingleViewControllerTest, HelpAddressComesFromTheSettingOrTheShippedPage)
     EXPECT_EQ(view()->helpArticleAddress(), QUrl("https://example.org/help"));
 }
 
+TEST_F(SingleViewControllerTest, EmptyPanesSayWhatTheyAreWithoutStoringIt)
+{
+    Content empty("", "", "");
+    view()->setRepresentedObject(&empty);
+    const struct
+    {
+        Pane pane;
+        QString name;
+    } panes[] = { { Pane::Doing, "Doing" }, { Pane::Todo, "Todo" },
+        { Pane::Distractions, "Distractions" } };
+    for (const auto &p : panes) {
+        const QString placeholder = view()->textView(p.pane)->placeholderText();
+        EXPECT_EQ(placeholder.section(u'\n', 0, 0), p.name);
+        EXPECT_TRUE(view()->textView(p.pane)->document()->isEmpty());
+    }
+    EXPECT_TRUE(view()->textView(Pane::Doing)->placeholderText().contains("Return adds a task"));
+    EXPECT_EQ(empty.fileData(), documentFile("", "", ""));
+    view()->setRepresentedObject(&content);
+}
+
 TEST(SingleViewController, ShortcutsTextNamesTheKeysOfThisPlatform)
 {
     const QString text = SingleViewController::keyboardShortcutsText();

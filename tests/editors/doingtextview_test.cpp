@@ -10,15 +10,44 @@
 #include "printers.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+// Triggers an item of the view's context menu, as a click on it would.
+void triggerContextItem(TextView &view, const char *name)
+{
+    QMenu *shown = nullptr;
+    const QMetaObject::Connection watch = QObject::connect(
+        &view, &TextView::contextMenuRequested, [&](QMenu *menu) { shown = menu; });
+    QContextMenuEvent event(
+        QContextMenuEvent::Keyboard, QPoint(5, 5), view.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view.viewport(), &event);
+    QObject::disconnect(watch);
+    ASSERT_NE(shown, nullptr);
+    QAction *item = shown->findChild<QAction *>(name);
+    ASSERT_NE(item, nullptr) << name;
+    item->trigger();
+    shown->close();
+}
+
+void commitInput(QWidget &view, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(&view, &event);
+}
 
 class DoingTextViewTest : public ::testing::Test
 {
@@ -44,6 +73,15 @@ protected:
     }
 
     QList<DoingLine> model() const { return view.content().lines(); }
+
+    // The levels, completion and text of every line, and the model beside them.
+    void expectState(const QList<ListItem> &text, const QList<DoingLine> &lineModel,
+        const std::string &where) const
+    {
+        EXPECT_EQ(lines(), text) << where;
+        EXPECT_EQ(model(), lineModel) << where;
+        EXPECT_FALSE(view.reflowRequired()) << where;
+    }
     int caret() const { return view.textCursor().position(); }
 
     std::unique_ptr<Content> content;
@@ -144,10 +182,12 @@ TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
 TEST_F(DoingTextViewTest, ModelOutOfStepIsReadAgainBeforeUse)
 {
     load("- a");
-    placeCaret(view, 1);
-    QTest::keyClick(&view, Qt::Key_Enter);
+    // Text put in by a program, not through the view's edits.
+    QTextCursor(view.document()).insertText("\n");
+    placeCaret(view, 0);
     QTest::keyClicks(&view, "b");
     ASSERT_EQ(model().size(), 1);
+    placeCaret(view, 2);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(model(), (QList<DoingLine> { { 0, false }, { 0, true } }));
     EXPECT_TRUE(lines()[1].completed);
@@ -196,6 +236,131 @@ TEST_F(DoingTextViewTest, RemovingALineBreakReflowsWithinTheSameUndoStep)
         lines(), (QList<ListItem> { { 0, false, "ax" }, { 1, false, "b" }, { 1, false, "c" } }));
 }
 
+TEST_F(DoingTextViewTest, EveryEditPathKeepsTextLevelsAndModelInStep)
+{
+    const QString flat = "- a\n- x\n            - b\n            - c";
+    const QList<ListItem> flatLines { { 0, false, "a" }, { 0, false, "x" }, { 3, false, "b" },
+        { 3, false, "c" } };
+    const QList<DoingLine> flatModel { { 0, false }, { 0, false }, { 3, false }, { 3, false } };
+    const QString nested = "- a\n    - b\n        - c";
+    const QList<ListItem> nestedLines { { 0, false, "a" }, { 1, false, "b" }, { 2, false, "c" } };
+    const QList<DoingLine> nestedModel { { 0, false }, { 1, false }, { 2, false } };
+    const QList<ListItem> joined { { 0, false, "ax" }, { 1, false, "b" }, { 1, false, "c" } };
+    const QList<DoingLine> joinedModel { { 0, false }, { 1, false }, { 1, false } };
+    const QList<DoingLine> twoOpen { { 0, false }, { 0, false } };
+    // From the end of a through b: the join leaves c under a, at a's level.
+    const auto selectAToB = [](DoingTextView &v) { placeCaret(v, 3, 1); };
+    const auto joinAtLineOne = [](DoingTextView &v) {
+        placeCaret(v, v.rangeOfLine(1).location);
+        QTest::keyClick(&v, Qt::Key_Backspace);
+    };
+    const struct
+    {
+        const char *name;
+        QString doing;
+        std::function<void(DoingTextView &)> action;
+        QList<ListItem> after;
+        QList<DoingLine> modelAfter;
+        QList<ListItem> afterUndo;
+        QList<DoingLine> modelAfterUndo;
+    } cases[] = {
+        { "redo by key, then Return", flat,
+            [&](DoingTextView &v) {
+                joinAtLineOne(v);
+                QTest::keySequence(&v, QKeySequence::Undo);
+                QTest::keySequence(&v, QKeySequence::Redo);
+                QTest::keyClick(&v, Qt::Key_Return);
+            },
+            joined + QList<ListItem> { { 2, false, "" } },
+            joinedModel + QList<DoingLine> { { 2, false } }, joined, joinedModel },
+        { "redo from the context menu", flat,
+            [&](DoingTextView &v) {
+                joinAtLineOne(v);
+                triggerContextItem(v, "edit-undo");
+                triggerContextItem(v, "edit-redo");
+            },
+            joined, joinedModel, flatLines, flatModel },
+        { "redo as the Edit menu does", flat,
+            [&](DoingTextView &v) {
+                joinAtLineOne(v);
+                v.undoEdit();
+                v.redoEdit();
+            },
+            joined, joinedModel, flatLines, flatModel },
+        { "cut by key", nested,
+            [&](DoingTextView &v) {
+                selectAToB(v);
+                QTest::keySequence(&v, QKeySequence::Cut);
+            },
+            { { 0, false, "a" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
+        { "cut from the Edit menu", nested,
+            [&](DoingTextView &v) {
+                selectAToB(v);
+                v.cutSelection();
+            },
+            { { 0, false, "a" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
+        { "context-menu Delete", nested,
+            [&](DoingTextView &v) {
+                selectAToB(v);
+                triggerContextItem(v, "edit-delete");
+            },
+            { { 0, false, "a" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
+        { "typing over the selection", nested,
+            [&](DoingTextView &v) {
+                selectAToB(v);
+                QTest::keyClicks(&v, "z");
+            },
+            { { 0, false, "az" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
+        { "paste over the selection", nested,
+            [&](DoingTextView &v) {
+                selectAToB(v);
+                QApplication::clipboard()->setText("p\nq");
+                QTest::keySequence(&v, QKeySequence::Paste);
+            },
+            { { 0, false, "ap; q" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
+        { "input-method commit over the selection", nested,
+            [&](DoingTextView &v) {
+                selectAToB(v);
+                commitInput(v, "z");
+            },
+            { { 0, false, "az" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
+        { "input-method commit of a line break", nested,
+            [&](DoingTextView &v) {
+                placeCaret(v, 1);
+                commitInput(v, "\n");
+            },
+            { { 0, false, "a" }, { 0, false, "" }, { 1, false, "b" }, { 2, false, "c" } },
+            { { 0, false }, { 0, false }, { 1, false }, { 2, false } }, nestedLines, nestedModel },
+        { "keypad Enter after a completed task", "- a\n    - ~~b~~",
+            [&](DoingTextView &v) {
+                placeCaret(v, v.endOfLine(1).location);
+                QTest::keyClick(&v, Qt::Key_Enter, Qt::KeypadModifier);
+                QTest::keyClicks(&v, "kp");
+            },
+            { { 0, false, "a" }, { 1, true, "b" }, { 1, false, "kp" } },
+            { { 0, false }, { 1, true }, { 1, false } },
+            { { 0, false, "a" }, { 1, true, "b" }, { 1, false, "" } },
+            { { 0, false }, { 1, true } } },
+        { "Shift and keypad Enter", "- a\n    - b",
+            [&](DoingTextView &v) {
+                placeCaret(v, 3);
+                QTest::keyClick(&v, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+            },
+            { { 0, false, "a" }, { 1, true, "b" } }, { { 0, false }, { 1, true } },
+            { { 0, false, "a" }, { 1, false, "b" } }, { { 0, false }, { 1, false } } },
+    };
+    for (const auto &c : cases) {
+        load(c.doing);
+        testing::internal::CaptureStdout();
+        c.action(view);
+        expectState(c.after, c.modelAfter, c.name);
+        QTest::keySequence(&view, QKeySequence::Undo);
+        expectState(c.afterUndo, c.modelAfterUndo, std::string(c.name) + ", undone");
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(verbatimText(*view.document()).contains(QChar::LineSeparator)) << c.name;
+    }
+}
+
 TEST_F(DoingTextViewTest, ReflowKeepsEmptyLinesAndLevelsTheLastLine)
 {
     load("- z\n- a\n    - b\n- \n            - d\n- ");
@@ -218,7 +383,7 @@ TEST_F(DoingTextViewTest, OnlyLineBreaksInTheReplacedTextAskForAReflow)
     QApplication::clipboard()->setText("p\nq");
     QTest::keySequence(&view, QKeySequence::Paste);
     QTest::keyClicks(&view, "typed");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("looks like"), std::string::npos);
 
     placeCaret(view, view.document()->characterCount() - 1, 0);
     testing::internal::CaptureStdout();

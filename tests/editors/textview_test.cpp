@@ -2,6 +2,7 @@
 #include "caret.h"
 #include "content/content.h"
 #include "editors/textview.h"
+#include "fixtures.h"
 #include "platform/textformat.h"
 #include "platform/verbatimtext.h"
 #include "printers.h"
@@ -113,6 +114,33 @@ TEST_F(TextViewTest, TypingNextToAKeptCharacterKeepsWhatIsTyped)
     QApplication::sendEvent(&view, &press);
     QTest::keyClicks(&view, "b");
     EXPECT_EQ(text(), QString::fromUtf16(u"a\r\u240Db"));
+}
+
+TEST_F(TextViewTest, EveryLineBreakKeyTypesALineFeed)
+{
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        { Qt::Key_Return, Qt::NoModifier },
+        { Qt::Key_Return, Qt::ShiftModifier },
+        { Qt::Key_Enter, Qt::KeypadModifier },
+        { Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier },
+    };
+    for (const auto &k : keys) {
+        show("a-z");
+        placeCaret(view, 2, 1);
+        QTest::keyClick(&view, k.key, k.modifiers);
+        QTest::keyClicks(&view, "b");
+        EXPECT_EQ(text(), "a\nbz") << k.key << " " << k.modifiers;
+        EXPECT_EQ(view.document()->blockCount(), 2);
+        EXPECT_EQ(content->fileData(), documentFile("", "", "a\nbz"));
+        view.undoEdit();
+        EXPECT_EQ(text(), "a\nz");
+        view.undoEdit();
+        EXPECT_EQ(text(), "a-z");
+    }
 }
 
 TEST_F(TextViewTest, CopyGivesTheCharactersAsTheyAre)

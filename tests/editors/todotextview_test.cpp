@@ -6,6 +6,8 @@
 #include "platform/verbatimtext.h"
 #include "printers.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
@@ -52,6 +54,40 @@ TEST_F(TodoTextViewTest, CtrlShiftXTakesTheStrikeOff)
     QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(completed(), (QList<bool> { false, false, false }));
     EXPECT_EQ(verbatimText(*view.document()), "one\ntwo\nthree");
+}
+
+TEST_F(TodoTextViewTest, ShiftAndKeypadEnterMarksCompleteAsShiftReturnDoes)
+{
+    placeCaret(view, 5);
+    QTest::keyClick(&view, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_EQ(completed(), (QList<bool> { false, true, false }));
+    EXPECT_EQ(verbatimText(*view.document()), "one\ntwo\nthree");
+}
+
+TEST_F(TodoTextViewTest, CtrlShiftXIsTheKeyInTheXPosition)
+{
+    // Key codes as this program's own platform reports them.
+    const struct
+    {
+        Qt::Key key;
+        quint32 scanCode;
+        bool takesStrikeOff;
+    } keys[] = {
+        { Qt::Key_X, 53, true },
+        { Qt::Key_Q, 53, true }, // Dvorak gives the X position the letter Q
+        { Qt::Key_X, 56, false }, // and the letter X to another key
+        { Qt::Key_X, 0, true }, // a key made by a program: its letter counts
+        { Qt::Key_Y, 0, false },
+    };
+    for (const auto &k : keys) {
+        placeCaret(view, 1);
+        view.markComplete();
+        QKeyEvent press(
+            QEvent::KeyPress, k.key, Qt::ControlModifier | Qt::ShiftModifier, k.scanCode, 0, 0);
+        QApplication::sendEvent(&view, &press);
+        EXPECT_EQ(completed()[0], !k.takesStrikeOff) << k.key << " " << k.scanCode;
+        EXPECT_EQ(verbatimText(*view.document()), "one\ntwo\nthree");
+    }
 }
 
 TEST_F(TodoTextViewTest, OnlyTheLineOfTheSelectionStartIsMarked)
