@@ -64,9 +64,10 @@ DocumentPrompts::ChangedFileAnswer DialogPrompts::askAboutChangedFile(
         "Overwrite replaces the other program's changes with yours. Revert to the File drops "
         "your changes and shows the file as it is now."));
     QPushButton *overwrite = box.addButton(
-        QCoreApplication::translate("DialogPrompts", "Overwrite"), QMessageBox::DestructiveRole);
-    QPushButton *revert = box.addButton(
-        QCoreApplication::translate("DialogPrompts", "Revert to the File"), QMessageBox::ResetRole);
+        QCoreApplication::translate("DialogPrompts", "&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton *revert
+        = box.addButton(QCoreApplication::translate("DialogPrompts", "&Revert to the File"),
+            QMessageBox::ResetRole);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     if (box.clickedButton() == overwrite)
@@ -81,9 +82,9 @@ bool DialogPrompts::askToRecover(const QString &documentName)
             "Quillfold was not closed properly. Recover the unsaved changes to “%1”?")
             .arg(documentName));
     QPushButton *recover = box.addButton(
-        QCoreApplication::translate("DialogPrompts", "Recover"), QMessageBox::AcceptRole);
+        QCoreApplication::translate("DialogPrompts", "&Recover"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(
-        QCoreApplication::translate("DialogPrompts", "Discard"), QMessageBox::DestructiveRole);
+        QCoreApplication::translate("DialogPrompts", "&Discard"), QMessageBox::DestructiveRole);
     box.setDefaultButton(recover);
     box.exec();
     // Closing the box without an answer keeps the changes.

@@ -3,8 +3,15 @@
 
 class QString;
 
+/// The ending of a report file's name.
+inline constexpr char crashReportSuffix[] = ".crash";
+/// Added to a report's name while it is being written; it loses it once the report is whole.
+inline constexpr char crashReportPartSuffix[] = ".part";
+
 /// Catches the fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) on an alternate stack,
 /// writes a report file (signal, time, release, os, backtrace) into directory, which must exist,
-/// and lets the process die by the same signal. With debug on, the handler also writes
-/// "crash report written PATH" to standard error. Call once, from the main thread.
+/// and lets the process die by the same signal. A report appears under its name only whole:
+/// one that cannot be written in full (a full disk) is removed. With debug on, the handler
+/// also writes "crash report written PATH", or "crash report not written PATH (error N)", to
+/// standard error. Call once, from the main thread.
 void installCrashHandler(const QString &directory, bool debug);

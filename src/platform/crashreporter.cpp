@@ -3,6 +3,7 @@
 
 #include "crashevents.h"
 #include "crashhandler.h"
+#include "safefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr qsizetype maxPendingReports = 20;
+// The handler gives up within five seconds (its alarm); a report still unfinished long after
+// belongs to a process that was ended while it wrote.
+constexpr qint64 abandonedAfterSeconds = 60;
 constexpr int transferTimeoutMs = 30000;
 constexpr char clientName[] = "quillfold-crash/0.1.0";
 
@@ -30,6 +34,19 @@ QPointer<CrashReporter> s_running;
 QElapsedTimer s_launchTimer;
 QDateTime s_launchStart;
 qint64 s_launchDurationNs = -1;
+
+QString nameFilter(const char *suffix)
+{
+    return QLatin1Char('*') + QLatin1String(suffix);
+}
+
+QString readReport(const QString &path, QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return readWholeFile(file, text);
+}
 
 bool isDelivered(int status)
 {
@@ -96,7 +113,9 @@ CrashReporter::CrashReporter(const CrashReporterOptions &options, QObject *paren
 void CrashReporter::sendPendingReports()
 {
     QDir directory(m_options.reportDirectory());
-    QStringList names = directory.entryList({ QStringLiteral("*.crash") }, QDir::Files, QDir::Name);
+    removeAbandonedReports(directory);
+    QStringList names
+        = directory.entryList({ nameFilter(crashReportSuffix) }, QDir::Files, QDir::Name);
     while (names.size() > maxPendingReports) {
         const QString oldest = names.takeFirst();
         directory.remove(oldest);
@@ -109,6 +128,17 @@ void CrashReporter::sendPendingReports()
             sendReport(directory.filePath(name));
     }
     QTimer::singleShot(0, this, &CrashReporter::emitIdleWhenDone);
+}
+
+void CrashReporter::removeAbandonedReports(QDir &directory)
+{
+    const QDateTime abandoned = QDateTime::currentDateTimeUtc().addSecs(-abandonedAfterSeconds);
+    const QString filter = nameFilter(crashReportSuffix) + QLatin1String(crashReportPartSuffix);
+    const QFileInfoList parts = directory.entryInfoList({ filter }, QDir::Files);
+    for (const QFileInfo &part : parts) {
+        if (part.lastModified() < abandoned && directory.remove(part.fileName()))
+            say(QStringLiteral("removed unfinished report %1").arg(part.fileName()));
+    }
 }
 
 void CrashReporter::traceLaunch(const QDateTime &start, qint64 durationNs)
@@ -125,12 +155,13 @@ void CrashReporter::traceLaunch(const QDateTime &start, qint64 durationNs)
 void CrashReporter::sendReport(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    const QJsonObject event
-        = file.open(QIODevice::ReadOnly) ? crashEvent(file.readAll()) : QJsonObject();
+    QByteArray text;
+    const QString problem = readReport(path, text);
+    const QJsonObject event = problem.isEmpty() ? crashEvent(text) : QJsonObject();
     if (event.isEmpty()) {
-        file.remove();
-        say(QStringLiteral("dropped report %1 (unreadable)").arg(name));
+        QFile::remove(path);
+        say(QStringLiteral("dropped report %1 (unreadable%2)")
+                .arg(name, problem.isEmpty() ? QString() : QStringLiteral(": ") + problem));
         return;
     }
     post(event, [this, path, name](int status, const QString &outcome) {

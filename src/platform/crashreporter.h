@@ -10,13 +10,15 @@
 #include <optional>
 
 class QDateTime;
+class QDir;
 class QJsonObject;
 class QNetworkAccessManager;
 
 /// The crash and error reporting client. A fatal signal leaves a report file in the report
 /// directory; the next start posts each pending report to the endpoint as an envelope, deletes
 /// it once delivered, keeps it after a network error, a 5xx or a 429, and drops it on another
-/// 4xx. At most 20 reports wait; the oldest go first. It also sends the launch trace.
+/// 4xx. At most 20 reports wait; the oldest go first. A report the handler left unfinished is
+/// never sent, and removed once it is a minute old. It also sends the launch trace.
 class CrashReporter : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,7 @@ signals:
 private:
     using Answered = std::function<void(int status, const QString &outcome)>;
 
+    void removeAbandonedReports(QDir &directory);
     void sendReport(const QString &path);
     void post(const QJsonObject &event, const Answered &answered);
     void emitIdleWhenDone();

@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+// A level's head indent and the division back must give the level exactly.
+static_assert(indentWidth == qreal(qint64(indentWidth)), "indentWidth must be a whole number");
+static_assert(qreal(maxLevel) * indentWidth < 0x1p53, "every head indent must be exact");
+
 namespace {
 
 QFont makePaneFont()

@@ -12,9 +12,12 @@ class QTextCharFormat;
 inline constexpr qreal indentWidth = 15.0;
 /// Points of space below every item and every Distractions paragraph.
 inline constexpr qreal paragraphSpacing = 10.0;
-/// The deepest level a head indent is read as; deeper indents are written at this level, so
-/// that no written line grows past a few kilobytes.
-inline constexpr qint64 maxLevel = 4096;
+/// The deepest level a head indent is read as, and the deepest written; deeper indents are
+/// written at this level. A level is four spaces in a file, and no file over 64 MiB is read
+/// (maxFileSize in content/filecodec.h; filecodec.cpp checks that the two agree), so every level
+/// that was read is written back as it was. Each level up to this one, times indentWidth, is a
+/// whole number below 2^53: exact in a qreal, and so is the division back.
+inline constexpr qint64 maxLevel = qint64(64) * 1024 * 1024 / 4;
 
 /// The properties this program keeps on character formats of its own.
 enum FormatProperty {

@@ -109,6 +109,22 @@ TEST(Content, EveryCharacterSurvivesTheDocuments)
     EXPECT_EQ(content.fileData(), bytes);
 }
 
+// A level lives in the documents as a head indent; however deep, up to the deepest a file
+// of the largest size read can hold, its line must be written back as it was read.
+TEST(Content, DeepLevelsSurviveTheDocumentsByteForByte)
+{
+    const QByteArray rest = documentFile("- ~~x~~\n- y", "t", "d");
+    const qint64 deepest = (maxFileSize - rest.size()) / 4;
+    ASSERT_GT(rest.size() + (deepest + 1) * 4, maxFileSize);
+    for (const qint64 level : { qint64(4097), qint64(5000), deepest }) {
+        const QByteArray bytes = QByteArray(qsizetype(level * 4), ' ') + rest;
+        Content content("", "", "");
+        ASSERT_TRUE(content.readFileData(bytes).ok()) << level;
+        EXPECT_EQ(lineItem(content.doingString()->firstBlock()), (ListItem { level, true, "x" }));
+        EXPECT_TRUE(content.fileData() == bytes) << level;
+    }
+}
+
 TEST(Content, SettersReplaceTheDocumentAndTellObservers)
 {
     Content content("a", "b", "c");

@@ -72,6 +72,14 @@ TEST(FormatLine, WritesMarkupForLevelAndCompletion)
     EXPECT_EQ(formatTodoLine({ 0, false, "" }), "");
 }
 
+TEST(FormatLine, CutsOnlyLevelsBeyondTheDeepest)
+{
+    const QString deepest = formatDoingLine({ maxLevel, false, "x" });
+    EXPECT_EQ(deepest.size(), maxLevel * 4 + 3);
+    EXPECT_TRUE(deepest.startsWith("    ") && deepest.endsWith(" - x"));
+    EXPECT_TRUE(formatDoingLine({ maxLevel + 1, false, "x" }) == deepest);
+}
+
 TEST(FormatLine, WrittenLinesReadBack)
 {
     const ListItem items[] = { { 0, false, "" }, { 3, true, "x" }, { 1, false, " lead" },
@@ -135,6 +143,9 @@ TEST(LineIndentLevel, TruncatesHeadIndentTowardZero)
         { 30.0, 2 },
         { -15.0, 0 },
         { std::numeric_limits<qreal>::quiet_NaN(), 0 },
+        { 5000 * indentWidth, 5000 },
+        { qreal(maxLevel) * indentWidth, maxLevel },
+        { qreal(maxLevel + 1) * indentWidth, maxLevel },
         { std::numeric_limits<qreal>::infinity(), maxLevel },
     };
     for (const auto &c : cases) {
@@ -146,6 +157,17 @@ TEST(LineIndentLevel, TruncatesHeadIndentTowardZero)
         cursor.insertText("x");
         EXPECT_EQ(lineIndentLevel(document.firstBlock()), c.level) << c.indent;
     }
+}
+
+// Levels are kept as head indents in points; any level a file can hold must come back whole.
+TEST(LineIndentLevel, EveryLevelComesBackFromItsHeadIndent)
+{
+    qint64 firstWrong = -1;
+    for (qint64 level = 0; level <= maxLevel && firstWrong < 0; ++level) {
+        if (levelOfHeadIndent(qreal(level) * indentWidth) != level)
+            firstWrong = level;
+    }
+    EXPECT_EQ(firstWrong, -1);
 }
 
 TEST(IsCompletedLine, AnyStruckOutRunCompletesTheLine)

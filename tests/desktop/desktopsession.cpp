@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include <csignal>
 #include <iostream>
 
 DesktopSession::DesktopSession()
@@ -22,6 +23,8 @@ DesktopSession::~DesktopSession()
 
 void DesktopSession::start(const QStringList &arguments)
 {
+    // Starting again drops what the one before wrote from the process's buffer; it is kept.
+    standardError();
     m_app.setProcessEnvironment(environment());
     m_app.start(QStringLiteral(QUILLFOLD_BINARY), arguments);
     ASSERT_TRUE(m_app.waitForStarted(10000)) << m_app.errorString().toStdString();
@@ -39,7 +42,8 @@ int DesktopSession::runAgain(const QStringList &arguments)
 
 QString DesktopSession::standardError()
 {
-    m_standardError += QString::fromUtf8(m_app.readAllStandardError());
+    if (m_app.isOpen())
+        m_standardError += QString::fromUtf8(m_app.readAllStandardError());
     return m_standardError;
 }
 
@@ -74,10 +78,31 @@ QString DesktopSession::activeWindowName()
     return xdotool({ "getactivewindow", "getwindowname" });
 }
 
+void DesktopSession::sendSignal(int signal)
+{
+    ASSERT_NE(m_app.state(), QProcess::NotRunning) << "quillfold is not running";
+    ASSERT_EQ(::kill(pid_t(m_app.processId()), signal), 0) << "kill " << signal;
+}
+
 int DesktopSession::waitForExit(int deadlineMs)
 {
     EXPECT_TRUE(m_app.waitForFinished(deadlineMs)) << "quillfold did not end";
-    return m_app.exitCode();
+    standardError();
+    return m_app.exitStatus() == QProcess::NormalExit ? m_app.exitCode() : -1;
+}
+
+QString DesktopSession::recoveryFolder() const
+{
+    return m_home.filePath("data/Quillfold/Quillfold/recovery");
+}
+
+QStringList DesktopSession::recoveryFiles() const
+{
+    QStringList paths;
+    const QDir folder(recoveryFolder());
+    for (const QString &name : folder.entryList({ "*.quillfold-recovery" }, QDir::Files))
+        paths.append(folder.filePath(name));
+    return paths;
 }
 
 QProcessEnvironment DesktopSession::environment() const

@@ -20,7 +20,8 @@ public:
     /// A folder of the session's own, its home too.
     const QTemporaryDir &home() const { return m_home; }
 
-    /// Starts quillfold with these arguments.
+    /// Starts quillfold with these arguments; after the one before has ended, starts it anew in
+    /// the same home.
     void start(const QStringList &arguments);
 
     /// Runs quillfold once more, as a second start beside the running one, and gives its exit
@@ -43,8 +44,17 @@ public:
     /// The name of the window that has the focus.
     QString activeWindowName();
 
-    /// Waits for quillfold to end, and gives its exit code.
+    /// Sends a signal (SIGTERM, SIGKILL, ...) to the running quillfold.
+    void sendSignal(int signal);
+
+    /// Waits for quillfold to end, and gives its exit code, or -1 when a signal ended it.
     int waitForExit(int deadlineMs = 20000);
+
+    /// The folder where quillfold keeps the recovery files of unsaved edits.
+    QString recoveryFolder() const;
+
+    /// The paths of the recovery files in that folder.
+    QStringList recoveryFiles() const;
 
     QProcessEnvironment environment() const;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the helper program, which starts the client as the app does, in a home of its own.
 #include "loopbackhttpserver.h"
+#include "scratchfilesystem.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -38,10 +39,10 @@ protected:
         errors = helper.readAllStandardError();
     }
 
-    QStringList reports() const
+    QStringList reports(const QString &filter = QStringLiteral("*.crash")) const
     {
         QStringList found;
-        QDirIterator it(home.path(), { "*.crash" }, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(home.path(), { filter }, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             found.append(it.next());
         return found;
@@ -89,6 +90,32 @@ TEST_P(CrashHandlerSignalTest, WritesOneReportAndDiesByTheSameSignal)
 INSTANTIATE_TEST_SUITE_P(Signals, CrashHandlerSignalTest,
     ::testing::Values(Crash { "SIGSEGV", SIGSEGV }, Crash { "SIGBUS", SIGBUS },
         Crash { "SIGILL", SIGILL }, Crash { "SIGFPE", SIGFPE }, Crash { "SIGABRT", SIGABRT }));
+
+// A report cut off by a full disk would pass for a whole one at the next start. The file size
+// limit, which the helper inherits, cuts the report once in its head and once in its
+// backtrace; it must then be gone, and the process must still die by its own signal.
+TEST_F(CrashHandlerTest, AReportThatCannotBeWrittenInFullLeavesNothing)
+{
+    runHelper({ "crash", "SIGSEGV", document });
+    ASSERT_EQ(reports().size(), 1) << errors.constData();
+    QFile first(reports().first());
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray whole = first.readAll();
+    ASSERT_TRUE(first.remove());
+    const qsizetype head = whole.indexOf("\nbacktrace\n") + 11;
+    ASSERT_GT(head, 11);
+    for (const qsizetype limit : { head / 2, head + (whole.size() - head) / 2 }) {
+        {
+            const FileSizeLimit cut { rlim_t(limit) };
+            ASSERT_TRUE(cut.isSet());
+            runHelper({ "crash", "SIGSEGV", document });
+        }
+        EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit) << errors.constData();
+        EXPECT_EQ(helper.exitCode(), SIGSEGV) << limit;
+        EXPECT_TRUE(reports("*.crash*").isEmpty()) << limit;
+        EXPECT_TRUE(errors.contains("crash report not written ")) << errors.constData();
+    }
+}
 
 // The launch may finish before the client starts or after; either way one trace goes out.
 class CrashHandlerSendTest : public CrashHandlerTest,

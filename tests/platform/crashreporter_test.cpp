@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "loopbackhttpserver.h"
 #include "platform/crashreporter.h"
+#include "printers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,11 +31,15 @@ QString reportName(int n)
 class CrashReporterTest : public ::testing::Test
 {
 protected:
-    void plant(const QString &name, const QByteArray &text = report)
+    void plant(const QString &name, const QByteArray &text = report, qint64 ageSeconds = 0)
     {
         QFile file(directory.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        ASSERT_EQ(file.write(text), text.size());
+        // Flushed first, as the write would otherwise make it new again.
+        ASSERT_TRUE(file.flush());
+        const QDateTime modified = QDateTime::currentDateTimeUtc().addSecs(-ageSeconds);
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 
     // Runs a client with this endpoint as a start does, sending the pending reports and then the
@@ -163,6 +168,16 @@ TEST_F(CrashReporterTest, DropsAnUnreadableReportWithoutSendingIt)
     run(server.endpoint(key, project));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(pending().isEmpty());
+}
+
+TEST_F(CrashReporterTest, NeverSendsAnUnfinishedReportAndRemovesItOnceAbandoned)
+{
+    LoopbackHttpServer server(202);
+    plant(reportName(1) + ".part", report, 120);
+    plant(reportName(2) + ".part", report, 5);
+    run(server.endpoint(key, project));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(pending(), QStringList { reportName(2) + ".part" });
 }
 
 struct Sampling

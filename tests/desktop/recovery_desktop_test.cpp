@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// The real program keeps unsaved edits through a termination or a kill and offers them at the
+// next start, and it notices when another program changes its document's file.
+#include "desktopsession.h"
+#include "fixtures.h"
+#include "printers.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int deadlineMs = 10000;
+
+// The name of quillfold's message boxes.
+const QString messageBoxName = QStringLiteral("^Quillfold$");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Rewrites the file as editors do: a new file renamed over the old one.
+void rewriteAsAnotherProgram(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+    file.write(bytes);
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+}
+
+// The document's bytes in a recovery file: all after the header line.
+QByteArray recoveredDocument(const QString &recoveryFile)
+{
+    const QByteArray bytes = readFile(recoveryFile);
+    const qsizetype headerEnd = bytes.indexOf('\n');
+    return headerEnd < 0 ? QByteArray() : bytes.sliced(headerEnd + 1);
+}
+
+QString copySample(const DesktopSession &session)
+{
+    const QString path = session.home().filePath("day.quillfold");
+    QFile::copy(QStringLiteral(TEST_DATA_DIR "/sample.quillfold"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+void keys(DesktopSession &session, const QStringList &names)
+{
+    session.xdotool(QStringList { "key", "--delay", "30" } + names);
+}
+
+void type(DesktopSession &session, const QString &text)
+{
+    session.xdotool({ "type", text });
+}
+
+// Waits until the window that has the focus has this name.
+void expectActiveWindow(DesktopSession &session, const QString &name)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.activeWindowName() == name; }, deadlineMs))
+        << "the active window is " << session.activeWindowName().toStdString() << ", not "
+        << name.toStdString();
+}
+
+void expectNoMessageBox(DesktopSession &session)
+{
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return session.visibleWindows(messageBoxName).isEmpty(); }, deadlineMs))
+        << "a message box stays open";
+}
+
+void expectFile(const QString &path, const QByteArray &expected)
+{
+    if (!QTest::qWaitFor([&] { return readFile(path) == expected; }, deadlineMs)) {
+        EXPECT_EQ(readFile(path), expected);
+    }
+}
+
+// Types into all three panes, and gives the file that saving them writes.
+QByteArray typeADay(DesktopSession &session)
+{
+    keys(session, { "ctrl+1", "ctrl+End", "Return" });
+    type(session, "Call 25m");
+    keys(session, { "Return" });
+    type(session, "Book room");
+    keys(session, { "shift+Return", "ctrl+2", "ctrl+End", "Return" });
+    type(session, "Buy milk");
+    keys(session, { "shift+Return", "ctrl+3", "ctrl+End", "Return" });
+    type(session, "idea");
+    return documentFile("- Write the summary\n    - ~~Find the figures~~\n    - Call 25m\n"
+                        "        - ~~Book room~~",
+        "~~Call the printer~~\n~~Buy milk~~", "Look up the train times\npay the gas bill\nidea");
+}
+
+// Opens and closes the File menu: the menu shows only once every key typed before it has been
+// handled, since the program takes its keys in order. An open menu has no WM_NAME, so the
+// windows are counted by their class.
+void waitUntilKeysAreHandled(DesktopSession &session)
+{
+    const auto windows = [&] {
+        return session.xdotool({ "search", "--onlyvisible", "--classname", "quillfold" })
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    keys(session, { "alt+f" });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows() == 2; }, deadlineMs))
+        << "the File menu did not open";
+    keys(session, { "Escape" });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows() == 1; }, deadlineMs))
+        << "the File menu did not close";
+}
+
+struct Ending
+{
+    const char *name;
+    int signal;
+    int exitCode;
+
+    friend void PrintTo(const Ending &ending, std::ostream *os) { *os << ending.name; }
+};
+
+class RecoveryDesktop : public ::testing::TestWithParam<Ending>
+{ };
+
+TEST_P(RecoveryDesktop, UnsavedEditsAreRecoveredAtTheNextStart)
+{
+    if (DesktopSession::display().isEmpty())
+        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
+    const Ending ending = GetParam();
+    DesktopSession session;
+    const QString path = copySample(session);
+    const QByteArray original = readFile(path);
+
+    session.start({ path });
+    session.activateWindow("day.quillfold");
+    const QByteArray typed = typeADay(session);
+    if (ending.signal == SIGKILL) {
+        // Nothing runs at a kill: the edits are already in the recovery file, or lost.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList files = session.recoveryFiles();
+                return files.size() == 1 && recoveredDocument(files.first()) == typed;
+            },
+            deadlineMs))
+            << "recovery files: " << session.recoveryFiles().join(' ').toStdString();
+    } else {
+        waitUntilKeysAreHandled(session);
+    }
+    session.sendSignal(ending.signal);
+    ASSERT_EQ(session.waitForExit(deadlineMs), ending.exitCode);
+    EXPECT_EQ(readFile(path), original);
+    ASSERT_EQ(session.recoveryFiles().size(), 1);
+
+    session.start({ path });
+    // The question comes before the document's window; Return takes the default, Recover.
+    session.activateWindow(messageBoxName);
+    keys(session, { "Return" });
+    session.activateWindow("day.quillfold");
+    expectActiveWindow(session, "day.quillfold*");
+    keys(session, { "ctrl+s", "ctrl+q" });
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(readFile(path), typed);
+    EXPECT_EQ(session.recoveryFiles(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, RecoveryDesktop,
+    ::testing::Values(Ending { "Terminated", SIGTERM, 0 }, Ending { "Killed", SIGKILL, -1 }),
+    [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
+
+TEST(ChangedFileDesktop, AnotherProgramsChangeIsReloadedOrOverwrittenOnlyWhenAsked)
+{
+    if (DesktopSession::display().isEmpty())
+        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
+    DesktopSession session;
+    const QString path = copySample(session);
+    session.start({ path });
+    session.activateWindow("day.quillfold");
+
+    // Unmodified, the window takes the other program's text by itself.
+    rewriteAsAnotherProgram(
+        path, documentFile("- Plan the week", "Water the plants", "Look up the weather"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return session.standardError().contains("reloaded"); }, deadlineMs))
+        << "no reload in the log";
+    keys(session, { "ctrl+3", "ctrl+End" });
+    type(session, "!");
+    keys(session, { "ctrl+s" });
+    expectFile(path, documentFile("- Plan the week", "Water the plants", "Look up the weather!"));
+    expectActiveWindow(session, "day.quillfold");
+
+    // Modified, saving asks first; Cancel (Escape) leaves the other program's file alone.
+    type(session, "?");
+    expectActiveWindow(session, "day.quillfold*");
+    const QByteArray theirs
+        = documentFile("- Plan the month", "Water the garden", "Look up the forecast");
+    rewriteAsAnotherProgram(path, theirs);
+    keys(session, { "ctrl+s" });
+    session.activateWindow(messageBoxName);
+    keys(session, { "Escape" });
+    expectNoMessageBox(session);
+    EXPECT_EQ(readFile(path), theirs);
+    expectActiveWindow(session, "day.quillfold*");
+
+    // Overwrite is one step back from the default button, Cancel.
+    keys(session, { "ctrl+s" });
+    session.activateWindow(messageBoxName);
+    keys(session, { "shift+Tab", "space" });
+    expectNoMessageBox(session);
+    expectFile(path, documentFile("- Plan the week", "Water the plants", "Look up the weather!?"));
+    expectActiveWindow(session, "day.quillfold");
+    keys(session, { "ctrl+q" });
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+} // namespace
