@@ -3,6 +3,7 @@
 #include "applicationfolders.h"
 #include "commandline.h"
 #include "document/dialogprompts.h"
+#include "platform/applicationid.h"
 #include "platform/crashreporter.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
     CrashReporter::markLaunchStart();
     QApplication app(argc, argv);
     setApplicationNames();
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillfold"));
+    QGuiApplication::setDesktopFileName(applicationId());
     const CommandLine commandLine = parseCommandLine(QApplication::arguments(), QDir::current());
     if (!commandLine.error.isEmpty()) {
         std::fputs(qPrintable(commandLine.error + u'\n'), stderr);

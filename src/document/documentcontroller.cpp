@@ -197,9 +197,12 @@ void DocumentController::showWindows()
 
 void DocumentController::registerShortcuts()
 {
-    m_activateDoing = registerShortcut(Qt::Key_J, Pane::Doing);
-    m_activateTodo = registerShortcut(Qt::Key_K, Pane::Todo);
-    m_activateDistractions = registerShortcut(Qt::Key_L, Pane::Distractions);
+    m_activateDoing
+        = registerShortcut(Qt::Key_J, Pane::Doing, tr("Show Quillfold with Doing focused"));
+    m_activateTodo
+        = registerShortcut(Qt::Key_K, Pane::Todo, tr("Show Quillfold with Todo focused"));
+    m_activateDistractions = registerShortcut(
+        Qt::Key_L, Pane::Distractions, tr("Show Quillfold with Distractions focused"));
     if (!GlobalShortcut::isSupported()) {
         qCWarning(lcQuillfold).noquote()
             << "this desktop offers no global hot keys; bind “quillfold --pane doing”, "
@@ -212,16 +215,30 @@ void DocumentController::registerShortcuts()
 QList<Pane> DocumentController::unavailableHotKeys() const
 {
     QList<Pane> panes;
-    const std::pair<Pane, GlobalShortcut *> shortcuts[] = {
-        { Pane::Doing, m_activateDoing.get() },
-        { Pane::Todo, m_activateTodo.get() },
-        { Pane::Distractions, m_activateDistractions.get() },
-    };
-    for (const auto &[pane, shortcut] : shortcuts) {
+    for (const auto &[pane, shortcut] : hotKeys()) {
         if (!shortcut || !shortcut->isActive())
             panes.append(pane);
     }
     return panes;
+}
+
+QMap<Pane, QString> DocumentController::hotKeyTriggers() const
+{
+    QMap<Pane, QString> triggers;
+    for (const auto &[pane, shortcut] : hotKeys()) {
+        if (shortcut && shortcut->isActive() && !shortcut->triggerDescription().isEmpty())
+            triggers.insert(pane, shortcut->triggerDescription());
+    }
+    return triggers;
+}
+
+std::array<std::pair<Pane, GlobalShortcut *>, 3> DocumentController::hotKeys() const
+{
+    return { {
+        { Pane::Doing, m_activateDoing.get() },
+        { Pane::Todo, m_activateTodo.get() },
+        { Pane::Distractions, m_activateDistractions.get() },
+    } };
 }
 
 void DocumentController::activatePane(Pane pane)
@@ -443,12 +460,15 @@ bool DocumentController::confirmOverwrite(Document *document)
     return false;
 }
 
-std::unique_ptr<GlobalShortcut> DocumentController::registerShortcut(Qt::Key key, Pane pane)
+std::unique_ptr<GlobalShortcut> DocumentController::registerShortcut(
+    Qt::Key key, Pane pane, const QString &description)
 {
     auto shortcut = std::make_unique<GlobalShortcut>(
-        QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key));
+        QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key), paneName(pane), description);
     connect(shortcut.get(), &GlobalShortcut::activated, this, [this, pane] { activatePane(pane); });
     connect(shortcut.get(), &GlobalShortcut::activeChanged, this,
+        &DocumentController::updateHotKeyStatus);
+    connect(shortcut.get(), &GlobalShortcut::triggerDescriptionChanged, this,
         &DocumentController::updateHotKeyStatus);
     return shortcut;
 }
@@ -456,6 +476,10 @@ std::unique_ptr<GlobalShortcut> DocumentController::registerShortcut(Qt::Key key
 void DocumentController::updateHotKeyStatus()
 {
     const QList<Pane> unavailable = unavailableHotKeys();
-    for (Document *document : std::as_const(m_documents))
-        document->window()->viewController()->setUnavailableHotKeys(unavailable);
+    const QMap<Pane, QString> triggers = hotKeyTriggers();
+    for (Document *document : std::as_const(m_documents)) {
+        SingleViewController *view = document->window()->viewController();
+        view->setUnavailableHotKeys(unavailable);
+        view->setHotKeyTriggers(triggers);
+    }
 }

@@ -4,9 +4,12 @@
 #include "pane.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 class Document;
 class DocumentPrompts;
@@ -86,6 +89,9 @@ public:
     /// The panes whose hot key the desktop does not deliver.
     QList<Pane> unavailableHotKeys() const;
 
+    /// The keys the desktop chose for the panes' hot keys, as it names them, where it says.
+    QMap<Pane, QString> hotKeyTriggers() const;
+
     /// Brings every document's window forward with the pane focused.
     void activatePane(Pane pane);
 
@@ -122,7 +128,9 @@ private:
     bool askToSaveChanges(Document *document);
     void revertToFile(Document *document);
     bool confirmOverwrite(Document *document);
-    std::unique_ptr<GlobalShortcut> registerShortcut(Qt::Key key, Pane pane);
+    std::unique_ptr<GlobalShortcut> registerShortcut(
+        Qt::Key key, Pane pane, const QString &description);
+    std::array<std::pair<Pane, GlobalShortcut *>, 3> hotKeys() const;
     void updateHotKeyStatus();
 
     QSettings *m_settings;

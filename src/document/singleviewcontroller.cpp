@@ -20,6 +20,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <tuple>
+
 namespace {
 
 // Puts the items before the menu's own, in order.
@@ -131,18 +133,20 @@ QUrl SingleViewController::helpArticleAddress() const
     return QUrl::fromLocalFile(QStringLiteral(QUILLFOLD_SOURCE_HELP));
 }
 
-QString SingleViewController::keyboardShortcutsText(const QList<Pane> &unavailableHotKeys)
+QString SingleViewController::keyboardShortcutsText(
+    const QList<Pane> &unavailableHotKeys, const QMap<Pane, QString> &triggers)
 {
-    const std::pair<Pane, QString> hotKeys[] = {
-        { Pane::Doing, QStringLiteral("Doing - ⌘⇧J") },
-        { Pane::Todo, QStringLiteral("Todo - ⌘⇧K") },
-        { Pane::Distractions, QStringLiteral("Distractions - ⌘⇧L") },
+    const std::tuple<Pane, QString, QString> hotKeys[] = {
+        { Pane::Doing, QStringLiteral("Doing - "), QStringLiteral("⌘⇧J") },
+        { Pane::Todo, QStringLiteral("Todo - "), QStringLiteral("⌘⇧K") },
+        { Pane::Distractions, QStringLiteral("Distractions - "), QStringLiteral("⌘⇧L") },
     };
     QString text = QStringLiteral("Global Hotkeys:\n");
     QString commands;
-    for (const auto &[pane, line] : hotKeys) {
+    for (const auto &[pane, title, keys] : hotKeys) {
         const bool unavailable = unavailableHotKeys.contains(pane);
-        text += line + (unavailable ? tr(" (not available)") : QString()) + u'\n';
+        text += title + triggers.value(pane, keys)
+            + (unavailable ? tr(" (not available)") : QString()) + u'\n';
         if (unavailable)
             commands += QStringLiteral("quillfold --pane ") + paneName(pane) + u'\n';
     }
@@ -178,7 +182,7 @@ void SingleViewController::keyboardShortcurts()
 {
     QMessageBox alert(m_doing->window());
     alert.setWindowTitle(tr("Keyboard Shortcuts"));
-    alert.setText(keyboardShortcutsText(m_unavailableHotKeys));
+    alert.setText(keyboardShortcutsText(m_unavailableHotKeys, m_hotKeyTriggers));
     alert.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "pane.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QUrl>
 
@@ -56,11 +57,16 @@ public:
     QUrl helpArticleAddress() const;
 
     /// The text of the keyboard shortcuts alert; hot keys of the unavailable panes are marked
-    /// so, with the commands to bind to other keys instead.
-    static QString keyboardShortcutsText(const QList<Pane> &unavailableHotKeys = {});
+    /// so, with the commands to bind to other keys instead. A pane's hot key reads as in
+    /// `triggers` where the desktop chose the keys.
+    static QString keyboardShortcutsText(
+        const QList<Pane> &unavailableHotKeys = {}, const QMap<Pane, QString> &triggers = {});
 
     /// Tells which panes' hot keys the desktop does not deliver.
     void setUnavailableHotKeys(const QList<Pane> &panes) { m_unavailableHotKeys = panes; }
+
+    /// Tells which keys the desktop chose for the panes' hot keys, as it names them.
+    void setHotKeyTriggers(const QMap<Pane, QString> &triggers) { m_hotKeyTriggers = triggers; }
 
 public slots:
     void menuDoing();
@@ -88,4 +94,5 @@ private:
     QSettings *m_settings;
     Content *m_content = nullptr;
     QList<Pane> m_unavailableHotKeys;
+    QMap<Pane, QString> m_hotKeyTriggers;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "globalshortcut.h"
 
+#include "applicationid.h"
 #include "portalshortcutgrab.h"
+#include "portalshortcutsession.h"
 #include "shortcutgrab.h"
 
 #include <QGuiApplication>
@@ -24,8 +26,10 @@ bool inWaylandSession()
 
 Backend detectBackend()
 {
-    if (inWaylandSession())
-        return PortalShortcutGrab::isAvailable() ? Backend::Portal : Backend::None;
+    if (inWaylandSession()) {
+        PortalShortcutSession::registerApplication(applicationId());
+        return PortalShortcutSession::isAvailable() ? Backend::Portal : Backend::None;
+    }
 #ifdef QUILLFOLD_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return Backend::X11;
@@ -40,7 +44,20 @@ Backend backend()
     return detected;
 }
 
-std::unique_ptr<ShortcutGrab> makeGrab(QKeyCombination combination)
+// The shortcuts that exist at once share one portal session; it closes with the last of them.
+std::shared_ptr<PortalShortcutSession> portalSession()
+{
+    static std::weak_ptr<PortalShortcutSession> shared;
+    std::shared_ptr<PortalShortcutSession> session = shared.lock();
+    if (!session) {
+        session = std::make_shared<PortalShortcutSession>();
+        shared = session;
+    }
+    return session;
+}
+
+std::unique_ptr<ShortcutGrab> makeGrab(
+    QKeyCombination combination, const QString &id, const QString &description)
 {
     switch (backend()) {
 #ifdef QUILLFOLD_HAVE_XCB
@@ -48,7 +65,7 @@ std::unique_ptr<ShortcutGrab> makeGrab(QKeyCombination combination)
         return std::make_unique<XcbShortcutGrab>(combination);
 #endif
     case Backend::Portal:
-        return std::make_unique<PortalShortcutGrab>(combination);
+        return std::make_unique<PortalShortcutGrab>(portalSession(), id, description, combination);
     default:
         return nullptr;
     }
@@ -56,10 +73,11 @@ std::unique_ptr<ShortcutGrab> makeGrab(QKeyCombination combination)
 
 } // namespace
 
-GlobalShortcut::GlobalShortcut(QKeyCombination combination, QObject *parent)
+GlobalShortcut::GlobalShortcut(
+    QKeyCombination combination, const QString &id, const QString &description, QObject *parent)
     : QObject(parent)
     , m_combination(combination)
-    , m_grab(makeGrab(combination))
+    , m_grab(makeGrab(combination, id, description))
 {
     if (!m_grab)
         return;
@@ -67,6 +85,8 @@ GlobalShortcut::GlobalShortcut(QKeyCombination combination, QObject *parent)
     connect(m_grab.get(), &ShortcutGrab::pressed, this, &GlobalShortcut::activated,
         Qt::QueuedConnection);
     connect(m_grab.get(), &ShortcutGrab::activeChanged, this, &GlobalShortcut::activeChanged);
+    connect(m_grab.get(), &ShortcutGrab::triggerDescriptionChanged, this,
+        &GlobalShortcut::triggerDescriptionChanged);
 }
 
 GlobalShortcut::~GlobalShortcut() = default;
@@ -74,6 +94,11 @@ GlobalShortcut::~GlobalShortcut() = default;
 bool GlobalShortcut::isActive() const
 {
     return m_grab && m_grab->isActive();
+}
+
+QString GlobalShortcut::triggerDescription() const
+{
+    return m_grab ? m_grab->triggerDescription() : QString();
 }
 
 bool GlobalShortcut::isSupported()

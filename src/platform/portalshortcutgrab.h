@@ -3,43 +3,29 @@
 
 #include "shortcutgrab.h"
 
-#include <QDBusObjectPath>
-#include <QKeyCombination>
-#include <QVariantMap>
+#include <memory>
+
+class PortalShortcutSession;
 
 /// A key combination bound through the desktop portal's global shortcuts, for Wayland
-/// desktops that offer them: the portal asks the user to confirm or change the key, and
-/// reports each press.
+/// desktops that offer them. All grabs share one portal session, in which the portal asks the
+/// user once to confirm or change the keys, and reports each press.
 class PortalShortcutGrab : public ShortcutGrab
 {
     Q_OBJECT
 
 public:
-    explicit PortalShortcutGrab(QKeyCombination combination);
-    ~PortalShortcutGrab() override;
+    PortalShortcutGrab(std::shared_ptr<PortalShortcutSession> session, const QString &id,
+        const QString &description, QKeyCombination combination);
 
     bool isActive() const override { return m_active; }
-
-    /// True when the session bus has a desktop portal that offers global shortcuts.
-    static bool isAvailable();
-
-    /// The portal's trigger text of a combination, such as "CTRL+SHIFT+k".
-    static QString portalTrigger(QKeyCombination combination);
-
-private slots:
-    void onSessionCreated(uint response, const QVariantMap &results);
-    void onShortcutsBound(uint response, const QVariantMap &results);
-    void onActivated(const QDBusObjectPath &session, const QString &id, qulonglong timestamp,
-        const QVariantMap &options);
+    QString triggerDescription() const override { return m_trigger; }
 
 private:
-    void callWithRequest(const QString &method, QList<QVariant> arguments,
-        const QVariantMap &options, const char *responseSlot);
-    void setActive(bool active);
-    void warnUnbound();
+    void update();
 
-    QKeyCombination m_combination;
+    std::shared_ptr<PortalShortcutSession> m_session;
     QString m_id;
-    QDBusObjectPath m_session;
     bool m_active = false;
+    QString m_trigger;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QKeyCombination>
 #include <QObject>
+#include <QString>
 
 /// One desktop's way of claiming a key combination for the whole desktop. It claims the
 /// combination when made and gives it back when destroyed.
@@ -15,8 +17,13 @@ public:
     /// True while the desktop delivers the combination to this grab.
     virtual bool isActive() const = 0;
 
+    /// The keys that the desktop delivers, as the desktop names them, where the user may
+    /// choose other keys than the ones asked for; empty otherwise.
+    virtual QString triggerDescription() const { return {}; }
+
 signals:
     /// The combination was pressed, whichever application is in front.
     void pressed();
     void activeChanged(bool active);
+    void triggerDescriptionChanged();
 };

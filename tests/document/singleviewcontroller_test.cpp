@@ -207,4 +207,13 @@ TEST(SingleViewController, ShortcutsTextMarksUnavailableHotKeysAndNamesTheirComm
         << text.toStdString();
 }
 
+TEST(SingleViewController, ShortcutsTextNamesTheKeysTheDesktopChose)
+{
+    const QString text = SingleViewController::keyboardShortcutsText(
+        { Pane::Distractions }, { { Pane::Todo, "Meta+T" } });
+    EXPECT_TRUE(text.startsWith("Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Meta+T\n"
+                                "Distractions - Ctrl+Shift+L (not available)\n"))
+        << text.toStdString();
+}
+
 } // namespace

@@ -2,13 +2,20 @@
 // A stand-in for the desktop portal's global shortcuts, for the tests of PortalShortcutGrab. It
 // owns the portal's name on the session bus, checks each call's signature as the portal does,
 // answers through Request objects, and serves the test through an interface of its own:
-//   Calls() -> as           what it was asked, a line each: "CreateSession",
-//                           "BindShortcuts ID PREFERRED_TRIGGER" for each shortcut, "Close"
+//   Calls() -> as           what it was asked, a line each: "Register APP_ID",
+//                           "CreateSession TOKEN ID,ID,..." with the ids of its shortcuts option,
+//                           "BindShortcuts ID=PREFERRED_TRIGGER ...", "Close"
+//   Descriptions() -> as    "ID: DESCRIPTION" of each shortcut of the last BindShortcuts
 //   Session() -> o          the session it made
 //   Press(o session, s id)  emits Activated for that session and shortcut
+//   Change(o session, s id, s trigger)
+//                           emits ShortcutsChanged for that session with the one shortcut
 //
-//   fakeportal bound|omitted|cancelled
-// answers BindShortcuts with every shortcut bound, with none of them, or as cancelled by the user.
+//   fakeportal bound|partial|omitted|cancelled [registry]
+// answers BindShortcuts with every shortcut bound, with all but the first, with none of them,
+// or as cancelled by the user. A bound shortcut's trigger_description is "Ctrl+Alt+" and the
+// first letter of its id, as a user might have chosen. With "registry" it offers the host
+// registry, which, as the portal's, takes an application id only before any other call.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -33,23 +40,28 @@ using Shortcuts = QList<std::pair<QString, QVariantMap>>;
 class FakePortal : public QDBusVirtualObject
 {
 public:
-    explicit FakePortal(const QString &answer)
+    FakePortal(const QString &answer, bool registry)
         : m_answer(answer)
+        , m_registry(registry)
     { }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override;
     QString introspect(const QString &) const override { return {}; }
 
 private:
+    QDBusMessage registerApplication(const QDBusMessage &call);
     QDBusMessage createSession(const QDBusMessage &call);
     QDBusMessage bindShortcuts(const QDBusMessage &call);
     QDBusMessage close(const QDBusMessage &call);
     QDBusMessage press(const QDBusMessage &call);
+    QDBusMessage change(const QDBusMessage &call);
     QDBusMessage answer(const QDBusMessage &call, uint response, const QVariantMap &results);
 
     QString m_answer;
+    bool m_registry;
     QString m_session;
     QStringList m_calls;
+    QStringList m_descriptions;
     QDBusMessage m_response;
 };
 
@@ -76,6 +88,8 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
     if (member == QLatin1String("org.freedesktop.DBus.Properties.Get")
         && message.arguments() == QVariantList { shortcutsInterface, QStringLiteral("version") })
         reply = message.createReply(QVariant::fromValue(QDBusVariant(1U)));
+    else if (m_registry && member == QLatin1String("org.freedesktop.host.portal.Registry.Register"))
+        reply = registerApplication(message);
     else if (member == shortcutsInterface + QLatin1String(".CreateSession"))
         reply = createSession(message);
     else if (member == shortcutsInterface + QLatin1String(".BindShortcuts"))
@@ -84,6 +98,10 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
         reply = close(message);
     else if (member == testInterface + QLatin1String(".Calls"))
         reply = message.createReply(m_calls);
+    else if (member == testInterface + QLatin1String(".Descriptions"))
+        reply = message.createReply(m_descriptions);
+    else if (member == testInterface + QLatin1String(".Change"))
+        reply = change(message);
     else if (member == testInterface + QLatin1String(".Session"))
         reply = message.createReply(QVariant::fromValue(QDBusObjectPath(m_session)));
     else if (member == testInterface + QLatin1String(".Press"))
@@ -96,14 +114,44 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
     return true;
 }
 
+QDBusMessage FakePortal::registerApplication(const QDBusMessage &call)
+{
+    if (call.signature() != QLatin1String("sa{sv}"))
+        return call.createErrorReply(QDBusError::InvalidSignature, call.signature());
+    if (!m_calls.isEmpty()) {
+        return call.createErrorReply(QDBusError::AccessDenied,
+            QStringLiteral("Connection already associated with an application ID"));
+    }
+    m_calls << QStringLiteral("Register ") + call.arguments().at(0).toString();
+    return call.createReply();
+}
+
+QStringList ids(const Shortcuts &shortcuts)
+{
+    QStringList ids;
+    for (const auto &shortcut : shortcuts)
+        ids << shortcut.first;
+    return ids;
+}
+
 QDBusMessage FakePortal::createSession(const QDBusMessage &call)
 {
     if (call.signature() != QLatin1String("a{sv}"))
         return call.createErrorReply(QDBusError::InvalidSignature, call.signature());
-    m_calls << QStringLiteral("CreateSession");
+    const QVariantMap given = options(call);
+    m_calls << QStringLiteral("CreateSession %1 %2")
+                   .arg(given.value(QStringLiteral("session_handle_token")).toString(),
+                       ids(qdbus_cast<Shortcuts>(given.value(QStringLiteral("shortcuts"))))
+                           .join(QLatin1Char(',')));
     m_session = objectPath(QStringLiteral("session"), call,
-        options(call).value(QStringLiteral("session_handle_token")).toString());
+        given.value(QStringLiteral("session_handle_token")).toString());
     return answer(call, 0, { { QStringLiteral("session_handle"), m_session } });
+}
+
+QVariantMap chosenTrigger(const QString &id)
+{
+    return { { QStringLiteral("trigger_description"),
+        QStringLiteral("Ctrl+Alt+") + id.left(1).toUpper() } };
 }
 
 QDBusMessage FakePortal::bindShortcuts(const QDBusMessage &call)
@@ -112,18 +160,22 @@ QDBusMessage FakePortal::bindShortcuts(const QDBusMessage &call)
         return call.createErrorReply(QDBusError::InvalidSignature, call.signature());
     if (qdbus_cast<QDBusObjectPath>(call.arguments().at(0)).path() != m_session)
         return call.createErrorReply(QDBusError::AccessDenied, QStringLiteral("not a session"));
+    QStringList line { QStringLiteral("BindShortcuts") };
+    m_descriptions.clear();
     Shortcuts bound;
     for (const auto &[id, properties] : qdbus_cast<Shortcuts>(call.arguments().at(1))) {
-        m_calls << QStringLiteral("BindShortcuts %1 %2")
-                       .arg(id, properties.value(QStringLiteral("preferred_trigger")).toString());
-        bound.append({ id,
-            { { QStringLiteral("description"), properties.value(QStringLiteral("description")) },
-                { QStringLiteral("trigger_description"), QStringLiteral("Press a key") } } });
+        line << id + u'=' + properties.value(QStringLiteral("preferred_trigger")).toString();
+        m_descriptions << id + QStringLiteral(": ")
+                + properties.value(QStringLiteral("description")).toString();
+        bound.append({ id, chosenTrigger(id) });
     }
+    m_calls << line.join(QLatin1Char(' '));
     if (m_answer == QLatin1String("cancelled"))
         return answer(call, 1, {});
     if (m_answer == QLatin1String("omitted"))
         bound.clear();
+    if (m_answer == QLatin1String("partial"))
+        bound.removeFirst();
     return answer(call, 0, { { QStringLiteral("shortcuts"), QVariant::fromValue(bound) } });
 }
 
@@ -148,6 +200,19 @@ QDBusMessage FakePortal::press(const QDBusMessage &call)
     return call.createReply();
 }
 
+QDBusMessage FakePortal::change(const QDBusMessage &call)
+{
+    if (call.signature() != QLatin1String("oss"))
+        return call.createErrorReply(QDBusError::InvalidSignature, call.signature());
+    QDBusMessage changed = QDBusMessage::createSignal(
+        portalPath, shortcutsInterface, QStringLiteral("ShortcutsChanged"));
+    const Shortcuts shortcuts { { call.arguments().at(1).toString(),
+        { { QStringLiteral("trigger_description"), call.arguments().at(2) } } } };
+    changed << call.arguments().at(0) << QVariant::fromValue(shortcuts);
+    QDBusConnection::sessionBus().send(changed);
+    return call.createReply();
+}
+
 // The reply to `call`, its Request object's path; the Response on that object follows it.
 QDBusMessage FakePortal::answer(const QDBusMessage &call, uint response, const QVariantMap &results)
 {
@@ -166,7 +231,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     qDBusRegisterMetaType<std::pair<QString, QVariantMap>>();
     qDBusRegisterMetaType<Shortcuts>();
-    FakePortal portal(app.arguments().value(1));
+    FakePortal portal(
+        app.arguments().value(1), app.arguments().value(2) == QLatin1String("registry"));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerVirtualObject(portalPath, &portal, QDBusConnection::SubPath)
         || !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {

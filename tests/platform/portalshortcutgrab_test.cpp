@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The grab against a fake portal (tests/platform/fakeportal.cpp) on a session bus of the test
-// program's own.
+// The grabs and their shared session against a fake portal (tests/platform/fakeportal.cpp) on a
+// session bus of the test program's own.
 #include "logcapture.h"
 #include "platform/portalshortcutgrab.h"
+#include "platform/portalshortcutsession.h"
 #include "printers.h"
 
 #include <QCoreApplication>
@@ -18,21 +19,37 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 TEST(PortalShortcutGrab, CombinationsAreWrittenAsThePortalReadsThem)
 {
-    EXPECT_EQ(PortalShortcutGrab::portalTrigger(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "CTRL+SHIFT+k");
-    EXPECT_EQ(PortalShortcutGrab::portalTrigger(Qt::META | Qt::ALT | Qt::Key_F5), "ALT+LOGO+F5");
+    EXPECT_EQ(
+        PortalShortcutSession::portalTrigger(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "CTRL+SHIFT+k");
+    EXPECT_EQ(PortalShortcutSession::portalTrigger(Qt::META | Qt::ALT | Qt::Key_F5), "ALT+LOGO+F5");
 }
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QKeyCombination combination = Qt::CTRL | Qt::SHIFT | Qt::Key_K;
-const QString ourId = QStringLiteral("Ctrl+Shift+K");
-// What the fake portal records of the grab's request to bind the combination.
-const QString bindCall = QStringLiteral("BindShortcuts Ctrl+Shift+K CTRL+SHIFT+k");
 constexpr int deadline = 10000;
+
+/// The application's three hot keys, as the document controller claims them.
+struct HotKey
+{
+    const char *id;
+    const char *description;
+    QKeyCombination combination;
+};
+const HotKey hotKeys[] = {
+    { "doing", "Show Quillfold with Doing focused", Qt::CTRL | Qt::SHIFT | Qt::Key_J },
+    { "todo", "Show Quillfold with Todo focused", Qt::CTRL | Qt::SHIFT | Qt::Key_K },
+    { "distractions", "Show Quillfold with Distractions focused",
+        Qt::CTRL | Qt::SHIFT | Qt::Key_L },
+};
+// What the fake portal records of the session's requests for the three keys.
+const QString createCall = QStringLiteral("CreateSession quillfold doing,todo,distractions");
+const QString bindCall = QStringLiteral(
+    "BindShortcuts doing=CTRL+SHIFT+j todo=CTRL+SHIFT+k distractions=CTRL+SHIFT+l");
 
 // Starts a bus daemon on first use and points QDBusConnection::sessionBus(), which connects on
 // its own first use, at it. The bus lasts as long as the application, as that connection does.
@@ -73,7 +90,7 @@ protected:
 
     void TearDown() override
     {
-        grab.reset();
+        grabs.clear();
         if (portal.state() == QProcess::NotRunning)
             return;
         portal.kill();
@@ -81,11 +98,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return !portalRunning(); }, deadline));
     }
 
-    /// Starts the fake portal, answering BindShortcuts as `answer` says, and waits for its name.
-    bool startPortal(const QString &answer)
+    /// Starts the fake portal with its arguments (tests/platform/fakeportal.cpp) and waits for
+    /// its name.
+    bool startPortal(const QStringList &arguments)
     {
         portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        portal.start(QStringLiteral(FAKE_PORTAL), { answer });
+        portal.start(QStringLiteral(FAKE_PORTAL), arguments);
         return QTest::qWaitFor(portalRunning, deadline);
     }
 
@@ -98,11 +116,13 @@ protected:
         return QDBusConnection::sessionBus().call(call, QDBus::Block, deadline);
     }
 
-    /// What the portal was asked so far, a line each.
-    QStringList calls()
+    QStringList askPortalForList(const QString &method)
     {
-        return askPortal(QStringLiteral("Calls")).arguments().value(0).toStringList();
+        return askPortal(method).arguments().value(0).toStringList();
     }
+
+    /// What the portal was asked so far, a line each.
+    QStringList calls() { return askPortalForList(QStringLiteral("Calls")); }
 
     QDBusObjectPath session()
     {
@@ -114,81 +134,194 @@ protected:
         askPortal(QStringLiteral("Press"), { QVariant::fromValue(session), id });
     }
 
-    /// Makes the grab and waits until the portal has bound it.
-    void grabAndWaitForActive()
+    void change(const QDBusObjectPath &session, const QString &id, const QString &trigger)
     {
-        grab = std::make_unique<PortalShortcutGrab>(combination);
-        QSignalSpy activeChanged(grab.get(), &ShortcutGrab::activeChanged);
-        ASSERT_TRUE(activeChanged.wait(deadline)) << "the grab never became active";
-        EXPECT_EQ(activeChanged.takeFirst(), QVariantList { true });
-        EXPECT_TRUE(grab->isActive());
+        askPortal(QStringLiteral("Change"), { QVariant::fromValue(session), id, trigger });
+    }
+
+    /// Makes a grab for each of the hot keys from `first` on, in one session, and waits until
+    /// the portal has answered their binding.
+    void grabAndWaitForAnswer(size_t first = 0)
+    {
+        if (!shared)
+            shared = std::make_shared<PortalShortcutSession>();
+        QSignalSpy answered(shared.get(), &PortalShortcutSession::bindingsChanged);
+        for (size_t i = first; i < std::size(hotKeys); ++i) {
+            grabs.push_back(std::make_unique<PortalShortcutGrab>(
+                shared, hotKeys[i].id, hotKeys[i].description, hotKeys[i].combination));
+        }
+        ASSERT_TRUE(answered.wait(deadline)) << "the portal never answered";
+    }
+
+    QStringList activeIds() const
+    {
+        QStringList ids;
+        for (size_t i = 0; i < grabs.size(); ++i) {
+            if (grabs[i]->isActive())
+                ids << hotKeys[i].id;
+        }
+        return ids;
     }
 
     QProcess portal;
-    std::unique_ptr<PortalShortcutGrab> grab;
+    std::shared_ptr<PortalShortcutSession> shared;
+    std::vector<std::unique_ptr<PortalShortcutGrab>> grabs;
 };
 
 TEST_F(PortalTest, IsAvailableOnlyWhileAPortalOffersShortcuts)
 {
-    EXPECT_FALSE(PortalShortcutGrab::isAvailable());
-    ASSERT_TRUE(startPortal(QStringLiteral("bound")));
-    EXPECT_TRUE(PortalShortcutGrab::isAvailable());
+    EXPECT_FALSE(PortalShortcutSession::isAvailable());
+    ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
+    EXPECT_TRUE(PortalShortcutSession::isAvailable());
 }
 
-TEST_F(PortalTest, BindsTheCombinationWithItsPreferredTrigger)
+TEST_F(PortalTest, BindsAllKeysInOneSessionWithOneRequest)
 {
-    ASSERT_TRUE(startPortal(QStringLiteral("bound")));
+    ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
     LogCapture log;
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForActive());
-    EXPECT_EQ(calls(), QStringList({ QStringLiteral("CreateSession"), bindCall }));
+    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    EXPECT_EQ(calls(), QStringList({ createCall, bindCall }));
+    EXPECT_EQ(askPortalForList(QStringLiteral("Descriptions")),
+        QStringList(
+            { "doing: Show Quillfold with Doing focused", "todo: Show Quillfold with Todo focused",
+                "distractions: Show Quillfold with Distractions focused" }));
+    EXPECT_EQ(activeIds(), QStringList({ "doing", "todo", "distractions" }));
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(PortalTest, IsPressedOnlyByItsShortcutInItsSession)
+TEST_F(PortalTest, ReadsTheKeysTheDesktopChoseAndFollowsTheirChanges)
 {
-    ASSERT_TRUE(startPortal(QStringLiteral("bound")));
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForActive());
-    QSignalSpy pressed(grab.get(), &ShortcutGrab::pressed);
-    press(session(), QStringLiteral("Ctrl+Shift+J"));
-    press(QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/session/1_1/other")),
-        ourId);
-    // The portal's signals arrive in order, so the first two have been seen once this one is.
-    press(session(), ourId);
-    ASSERT_TRUE(pressed.wait(deadline));
-    EXPECT_EQ(pressed.count(), 1);
+    ASSERT_TRUE(startPortal({ QStringLiteral("partial") }));
+    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    EXPECT_EQ(grabs[0]->triggerDescription(), QString());
+    EXPECT_EQ(grabs[1]->triggerDescription(), "Ctrl+Alt+T");
+    QSignalSpy doingActive(grabs[0].get(), &ShortcutGrab::activeChanged);
+    QSignalSpy todoTrigger(grabs[1].get(), &ShortcutGrab::triggerDescriptionChanged);
+    change(QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/session/1_1/other")),
+        QStringLiteral("todo"), QStringLiteral("Meta+X"));
+    change(session(), QStringLiteral("todo"), QStringLiteral("Meta+T"));
+    change(session(), QStringLiteral("doing"), QStringLiteral("Meta+D"));
+    // The portal's signals arrive in order, so the earlier ones have been seen once this one is.
+    ASSERT_TRUE(doingActive.wait(deadline));
+    EXPECT_EQ(todoTrigger.count(), 1);
+    EXPECT_EQ(grabs[1]->triggerDescription(), "Meta+T");
+    EXPECT_EQ(grabs[0]->triggerDescription(), "Meta+D");
+    EXPECT_EQ(activeIds(), QStringList({ "doing", "todo", "distractions" }));
 }
 
-TEST_F(PortalTest, ClosesTheSessionWhenDestroyed)
+TEST_F(PortalTest, EachGrabIsPressedOnlyByItsShortcutInItsSession)
 {
-    ASSERT_TRUE(startPortal(QStringLiteral("bound")));
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForActive());
-    grab.reset();
+    ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
+    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    QSignalSpy doing(grabs[0].get(), &ShortcutGrab::pressed);
+    QSignalSpy todo(grabs[1].get(), &ShortcutGrab::pressed);
+    QSignalSpy distractions(grabs[2].get(), &ShortcutGrab::pressed);
+    press(session(), QStringLiteral("Ctrl+Shift+K"));
+    press(QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/session/1_1/other")),
+        QStringLiteral("todo"));
+    press(session(), QStringLiteral("todo"));
+    ASSERT_TRUE(todo.wait(deadline));
+    EXPECT_EQ(todo.count(), 1);
+    EXPECT_EQ(doing.count() + distractions.count(), 0);
+}
+
+TEST_F(PortalTest, ClosesTheSessionWithTheLastGrab)
+{
+    ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
+    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    shared.reset();
+    grabs.erase(grabs.begin());
+    // A call after a Close that was sent would come after it.
+    EXPECT_FALSE(calls().contains(QStringLiteral("Close")));
+    grabs.clear();
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return calls().contains(QStringLiteral("Close")); }, deadline))
         << calls().join(' ').toStdString();
 }
 
-/// Answers to BindShortcuts that leave the combination unbound.
-class UnboundTest : public PortalTest, public ::testing::WithParamInterface<const char *>
-{ };
-
-TEST_P(UnboundTest, StaysInactiveAndSaysHowToBindTheKey)
+TEST_F(PortalTest, AKeyAddedLaterIsBoundWithTheOthers)
 {
-    ASSERT_TRUE(startPortal(QLatin1String(GetParam())));
-    LogCapture log;
-    grab = std::make_unique<PortalShortcutGrab>(combination);
-    QSignalSpy activeChanged(grab.get(), &ShortcutGrab::activeChanged);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&log] { return !log.lines().filter(QStringLiteral("did not bind")).isEmpty(); },
-        deadline));
-    EXPECT_TRUE(calls().contains(bindCall));
-    EXPECT_FALSE(grab->isActive());
-    // The warning, and nothing else: a refusal is no fault of the bus or its messages.
-    EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(activeChanged.count(), 0);
+    ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
+    grabs.push_back(
+        std::make_unique<PortalShortcutGrab>(shared = std::make_shared<PortalShortcutSession>(),
+            hotKeys[0].id, hotKeys[0].description, hotKeys[0].combination));
+    QSignalSpy answered(shared.get(), &PortalShortcutSession::bindingsChanged);
+    ASSERT_TRUE(answered.wait(deadline));
+    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer(1));
+    EXPECT_EQ(calls(),
+        QStringList(
+            { "CreateSession quillfold doing", "BindShortcuts doing=CTRL+SHIFT+j", bindCall }));
+    EXPECT_EQ(activeIds(), QStringList({ "doing", "todo", "distractions" }));
 }
 
-INSTANTIATE_TEST_SUITE_P(PortalAnswers, UnboundTest, ::testing::Values("omitted", "cancelled"),
-    [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+/// Where the portal offers the host registry, the application id goes to it before anything
+/// else; where it does not, binding goes on without a word.
+struct RegistryCase
+{
+    const char *name;
+    bool offered;
+    QStringList calls;
+};
+
+class RegistryTest : public PortalTest, public ::testing::WithParamInterface<RegistryCase>
+{ };
+
+TEST_P(RegistryTest, RegistersTheApplicationIdBeforeAnyOtherCall)
+{
+    const QStringList arguments { QStringLiteral("bound"), QStringLiteral("registry") };
+    ASSERT_TRUE(startPortal(arguments.mid(0, GetParam().offered ? 2 : 1)));
+    LogCapture log;
+    EXPECT_EQ(
+        PortalShortcutSession::registerApplication("org.quillfold.Quillfold"), GetParam().offered);
+    EXPECT_TRUE(PortalShortcutSession::isAvailable());
+    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    EXPECT_EQ(calls(), GetParam().calls);
+    EXPECT_EQ(activeIds(), QStringList({ "doing", "todo", "distractions" }));
+    EXPECT_EQ(log.lines().filter("did not bind"), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Portals, RegistryTest,
+    ::testing::Values(RegistryCase { "Offered", true,
+                          { "Register org.quillfold.Quillfold", createCall, bindCall } },
+        RegistryCase { "NotOffered", false, { createCall, bindCall } }),
+    [](const ::testing::TestParamInfo<RegistryCase> &info) { return info.param.name; });
+
+/// Answers to BindShortcuts that leave keys unbound: only the keys the answer lists count.
+struct UnboundCase
+{
+    const char *answer;
+    QStringList active;
+    QStringList warnings;
+};
+
+class UnboundTest : public PortalTest, public ::testing::WithParamInterface<UnboundCase>
+{ };
+
+QString warning(const char *keys, const char *pane)
+{
+    return QStringLiteral("the desktop did not bind the hot key %1; bind “quillfold --pane %2” "
+                          "to a key in the desktop's keyboard settings instead")
+        .arg(QLatin1String(keys), QLatin1String(pane));
+}
+
+TEST_P(UnboundTest, WarnsOnceForEachUnboundKeyAndSaysHowToBindIt)
+{
+    ASSERT_TRUE(startPortal({ QLatin1String(GetParam().answer) }));
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    EXPECT_EQ(calls(), QStringList({ createCall, bindCall }));
+    EXPECT_EQ(activeIds(), GetParam().active);
+    // The warnings, and nothing else: a refusal is no fault of the bus or its messages.
+    EXPECT_EQ(log.lines(), GetParam().warnings);
+}
+
+const QStringList allWarnings { warning("Ctrl+Shift+J", "doing"), warning("Ctrl+Shift+K", "todo"),
+    warning("Ctrl+Shift+L", "distractions") };
+
+INSTANTIATE_TEST_SUITE_P(PortalAnswers, UnboundTest,
+    ::testing::Values(UnboundCase { "omitted", {}, allWarnings },
+        UnboundCase { "cancelled", {}, allWarnings },
+        UnboundCase { "partial", { "todo", "distractions" }, { allWarnings.first() } }),
+    [](const ::testing::TestParamInfo<UnboundCase> &info) { return info.param.answer; });
 
 } // namespace
