@@ -12,9 +12,9 @@ class QTextCharFormat;
 inline constexpr qreal indentWidth = 15.0;
 /// Points of space below every item and every Distractions paragraph.
 inline constexpr qreal paragraphSpacing = 10.0;
-/// The deepest level a head indent is read as; deeper indents are written at this level, so
-/// that no written line grows past a few kilobytes.
-inline constexpr qint64 maxLevel = 4096;
+/// The deepest level a head indent is read as; deeper indents are written at this level. It is
+/// the deepest level a file that may be opened can hold, so no level read is ever cut.
+inline constexpr qint64 maxLevel = qint64(1) << 24;
 
 /// The properties this program keeps on character formats of its own.
 enum FormatProperty {
