@@ -12,6 +12,7 @@ CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFo
         "Quillfold keeps one working day in three panes. Started while it runs, it hands its "
         "files and pane to the running one."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption pane(QStringLiteral("pane"),
         QCoreApplication::translate(
             "CommandLine", "Bring the windows forward with this pane focused."),
@@ -27,7 +28,14 @@ CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFo
         return result;
     }
     if (parser.isSet(help)) {
-        result.help = parser.helpText();
+        // Without an application object, as before the display is opened, the parser does not
+        // know the program's name.
+        result.output = parser.helpText().replace(
+            QStringLiteral("<executable_name>"), arguments.value(0, QStringLiteral("quillfold")));
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.output = QStringLiteral("quillfold " QUILLFOLD_VERSION "\n");
         return result;
     }
     if (parser.isSet(pane)) {

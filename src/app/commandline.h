@@ -11,12 +11,13 @@ class QDir;
 struct CommandLine
 {
     StartRequest request;
-    /// Help to print on standard output, then end with success.
-    QString help;
+    /// Text to print on standard output instead of starting (the help or the version), then
+    /// end with success.
+    QString output;
     /// A fault to print on standard error, then end with failure.
     QString error;
 };
 
-/// Reads `quillfold [--pane doing|todo|distractions] [FILE...]`; file names are made absolute
-/// against the working folder.
+/// Reads `quillfold [--help] [--version] [--pane doing|todo|distractions] [FILE...]`; file names
+/// are made absolute against the working folder.
 CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFolder);

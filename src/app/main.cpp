@@ -15,19 +15,41 @@
 
 #include <cstdio>
 
+namespace {
+
+/// The command line as given, for the answers that need no display.
+QStringList givenArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     CrashReporter::markLaunchStart();
+    // --help and --version are answered before the display is opened, so that they work where
+    // there is none. Qt's own options (-platform ...) are known only to the application, which
+    // reads the command line once more below.
+    if (const CommandLine early = parseCommandLine(givenArguments(argc, argv), QDir::current());
+        !early.output.isEmpty()) {
+        std::fputs(qPrintable(early.output), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     setApplicationNames();
+    QApplication::setApplicationVersion(QStringLiteral(QUILLFOLD_VERSION));
     QGuiApplication::setDesktopFileName(applicationId());
     const CommandLine commandLine = parseCommandLine(QApplication::arguments(), QDir::current());
     if (!commandLine.error.isEmpty()) {
         std::fputs(qPrintable(commandLine.error + u'\n'), stderr);
         return 2;
     }
-    if (!commandLine.help.isEmpty()) {
-        std::fputs(qPrintable(commandLine.help), stdout);
+    if (!commandLine.output.isEmpty()) {
+        std::fputs(qPrintable(commandLine.output), stdout);
         return 0;
     }
     SingleInstance instance(SingleInstance::defaultSocketPath());

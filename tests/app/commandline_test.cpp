@@ -3,6 +3,7 @@
 #include "printers.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +43,23 @@ TEST(CommandLine, UnknownPanesAndOptionsAreFaults)
 TEST(CommandLine, HelpNamesThePaneOption)
 {
     const CommandLine line = parseCommandLine({ "quillfold", "--help" }, QDir());
-    EXPECT_TRUE(line.help.contains("--pane <doing|todo|distractions>")) << line.help.toStdString();
+    EXPECT_TRUE(line.output.contains("--pane <doing|todo|distractions>"))
+        << line.output.toStdString();
+    EXPECT_TRUE(line.output.contains("--version")) << line.output.toStdString();
+}
+
+TEST(CommandLine, VersionIsPrintedInsteadOfStarting)
+{
+    const QStringList cases[] = { { "--version" }, { "-v" }, { "--pane", "todo", "--version" },
+        { "--version", "day.quillfold" } };
+    for (const QStringList &arguments : cases) {
+        const CommandLine line = parseCommandLine(QStringList { "quillfold" } + arguments, QDir());
+        EXPECT_EQ(line.error, QString()) << arguments.join(' ').toStdString();
+        EXPECT_EQ(line.output, "quillfold " QUILLFOLD_VERSION "\n")
+            << arguments.join(' ').toStdString();
+    }
+    EXPECT_TRUE(QString(QUILLFOLD_VERSION).contains(QRegularExpression("^\\d+\\.\\d+\\.\\d+$")))
+        << QUILLFOLD_VERSION;
 }
 
 } // namespace

@@ -93,7 +93,7 @@ int DesktopSession::waitForExit(int deadlineMs)
 
 QString DesktopSession::recoveryFolder() const
 {
-    return m_home.filePath("data/Quillfold/Quillfold/recovery");
+    return m_home.filePath("data/quillfold/recovery");
 }
 
 QStringList DesktopSession::recoveryFiles() const
