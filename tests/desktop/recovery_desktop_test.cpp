@@ -60,10 +60,15 @@ void type(DesktopSession &session, const QString &text)
     session.xdotool({ "type", text });
 }
 
-// Waits until the window that has the focus has this name.
+// Waits until the window that has the focus shows this document name; the window manager's
+// title may add the application's name after a dash.
 void expectActiveWindow(DesktopSession &session, const QString &name)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return session.activeWindowName() == name; }, deadlineMs))
+    const auto shows = [&] {
+        const QString title = session.activeWindowName();
+        return title == name || title.startsWith(name + QStringLiteral(" — "));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shows, deadlineMs))
         << "the active window is " << session.activeWindowName().toStdString() << ", not "
         << name.toStdString();
 }
