@@ -4,8 +4,8 @@
 #include "benchdocuments.h"
 #include "content/content.h"
 #include "editors/doingtextview.h"
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 #include "targetreporter.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // the same sections, both as plain values and through the pane documents.
 #include "content/content.h"
 #include "content/stringextensions.h"
-#include "platform/verbatimtext.h"
+#include "text/verbatimtext.h"
 
 #include <QGuiApplication>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "appdelegate.h"
 
+#include "base/logging.h"
+#include "crash/crashreporter.h"
 #include "document/documentcontroller.h"
-#include "platform/crashreporter.h"
-#include "platform/logging.h"
 #include "startrequest.h"
 
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "appdelegate.h"
 #include "applicationfolders.h"
+#include "base/applicationid.h"
 #include "commandline.h"
+#include "crash/crashreporter.h"
 #include "document/dialogprompts.h"
-#include "platform/applicationid.h"
-#include "platform/crashreporter.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "singleinstance.h"
 
-#include "platform/logging.h"
+#include "base/logging.h"
 
 #include <QDir>
 #include <QLocalServer>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "content.h"
 
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
 #include "stringextensions.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QTextBlockFormat>
 #include <QTextCursor>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "filecodec.h"
 
-#include "platform/textformat.h"
 #include "stringextensions.h"
+#include "text/textformat.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "stringextensions.h"
 
-#include "platform/graphemes.h"
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
+#include "text/graphemes.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "countdown.h"
 
+#include "base/diagnostics.h"
 #include "formattime.h"
 #include "maketimeimage.h"
 #include "maketrayicon.h"
-#include "platform/diagnostics.h"
 #include "suspendawareclock.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "parseduration.h"
 
-#include "platform/diagnostics.h"
-#include "platform/graphemes.h"
+#include "base/diagnostics.h"
+#include "text/graphemes.h"
 
 #include <QString>
 

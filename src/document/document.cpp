@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "document.h"
 
+#include "base/logging.h"
+#include "base/safefile.h"
 #include "content/content.h"
-#include "platform/logging.h"
-#include "platform/safefile.h"
 #include "recoveryjournal.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "documentcontroller.h"
 
+#include "base/logging.h"
 #include "countdown/countdown.h"
 #include "countdown/parseduration.h"
 #include "document.h"
 #include "documentprompts.h"
 #include "editors/textview.h"
-#include "platform/globalshortcut.h"
-#include "platform/logging.h"
+#include "hotkeys/globalshortcut.h"
 #include "recoveryjournal.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "filemonitor.h"
 
-#include "platform/safefile.h"
+#include "base/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>

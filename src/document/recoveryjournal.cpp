@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "recoveryjournal.h"
 
-#include "platform/logging.h"
-#include "platform/safefile.h"
+#include "base/logging.h"
+#include "base/safefile.h"
 
 #include <QDir>
 #include <QFile>

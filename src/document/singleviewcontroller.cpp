@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "singleviewcontroller.h"
 
+#include "base/diagnostics.h"
+#include "base/logging.h"
 #include "content/content.h"
 #include "editors/doingtextview.h"
 #include "editors/todotextview.h"
-#include "platform/diagnostics.h"
-#include "platform/keytext.h"
-#include "platform/logging.h"
 #include "settingskeys.h"
+#include "text/keytext.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "doingcontent.h"
 
-#include "platform/diagnostics.h"
+#include "base/diagnostics.h"
 
 void DoingContent::addLine(qint64 indent, bool complete)
 {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "doingtextview.h"
 
+#include "base/diagnostics.h"
 #include "content/stringextensions.h"
 #include "durationhighlighter.h"
 #include "durationlinks.h"
-#include "platform/diagnostics.h"
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
 #include "reflow.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "reflow.h"
 
-#include "platform/textformat.h"
+#include "text/textformat.h"
 
 QList<std::optional<qreal>> reflowIndents(const QList<ReflowLine> &lines)
 {

@@ -2,8 +2,8 @@
 #include "textview.h"
 
 #include "clipview.h"
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -2,9 +2,9 @@
 #include "content/content.h"
 #include "content/stringextensions.h"
 #include "fixtures.h"
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
 #include "printers.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QFile>
 #include <QFont>

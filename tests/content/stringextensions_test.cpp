@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "content/stringextensions.h"
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
 #include "printers.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QTextBlockFormat>
 #include <QTextCursor>

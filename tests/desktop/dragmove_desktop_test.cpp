@@ -6,9 +6,9 @@
 #include "editors/doingtextview.h"
 #include "editors/todotextview.h"
 #include "fixtures.h"
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
 #include "printers.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QProcess>
 #include <QTest>

@@ -5,8 +5,8 @@
 #include "editors/doingtextview.h"
 #include "fixtures.h"
 #include "logcapture.h"
-#include "platform/verbatimtext.h"
 #include "printers.h"
+#include "text/verbatimtext.h"
 #include "ui_main_window.h"
 
 #include <QAccessible>

@@ -3,9 +3,9 @@
 #include "content/content.h"
 #include "editors/textview.h"
 #include "fixtures.h"
-#include "platform/textformat.h"
-#include "platform/verbatimtext.h"
 #include "printers.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "content/content.h"
 #include "content/stringextensions.h"
 #include "editors/todotextview.h"
-#include "platform/verbatimtext.h"
 #include "printers.h"
+#include "text/verbatimtext.h"
 
 #include <QApplication>
 #include <QKeyEvent>

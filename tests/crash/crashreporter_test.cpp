@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "crash/crashreporter.h"
 #include "loopbackhttpserver.h"
-#include "platform/crashreporter.h"
 #include "printers.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The grabs and their shared session against a fake portal (tests/platform/fakeportal.cpp) on a
+// The grabs and their shared session against a fake portal (tests/hotkeys/fakeportal.cpp) on a
 // session bus of the test program's own.
+#include "hotkeys/portalshortcutgrab.h"
+#include "hotkeys/portalshortcutsession.h"
 #include "logcapture.h"
-#include "platform/portalshortcutgrab.h"
-#include "platform/portalshortcutsession.h"
 #include "printers.h"
 
 #include <QCoreApplication>
@@ -98,7 +98,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return !portalRunning(); }, deadline));
     }
 
-    /// Starts the fake portal with its arguments (tests/platform/fakeportal.cpp) and waits for
+    /// Starts the fake portal with its arguments (tests/hotkeys/fakeportal.cpp) and waits for
     /// its name.
     bool startPortal(const QStringList &arguments)
     {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "xcbshortcutgrab.h"
 
-#include "logging.h"
+#include "base/logging.h"
 #include "x11keys.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 //   crashhelper send-finished-first             the same, with the launch finished before the start
 #include "app/appdelegate.h"
 #include "app/applicationfolders.h"
-#include "platform/crashreporter.h"
+#include "crash/crashreporter.h"
 
 #include <QCoreApplication>
 

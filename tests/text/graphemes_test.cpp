@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/graphemes.h"
 #include "printers.h"
+#include "text/graphemes.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "crashreporter.h"
 
+#include "base/safefile.h"
 #include "crashevents.h"
 #include "crashhandler.h"
-#include "safefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

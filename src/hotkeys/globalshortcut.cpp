@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "globalshortcut.h"
 
-#include "applicationid.h"
+#include "base/applicationid.h"
 #include "portalshortcutgrab.h"
 #include "portalshortcutsession.h"
 #include "shortcutgrab.h"

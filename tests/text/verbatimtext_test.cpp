@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/verbatimtext.h"
 #include "printers.h"
+#include "text/verbatimtext.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

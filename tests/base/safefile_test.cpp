@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/safefile.h"
+#include "base/safefile.h"
 #include "printers.h"
 #include "scratchfilesystem.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "portalshortcutsession.h"
 
-#include "logging.h"
+#include "base/logging.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/crashendpoint.h"
+#include "crash/crashendpoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11keys.h"
+#include "hotkeys/x11keys.h"
 #include "printers.h"
 
 #include <QKeySequence>
