@@ -4,9 +4,9 @@
 #include "benchdocuments.h"
 #include "content/content.h"
 #include "editors/doingtextview.h"
+#include "targetreporter.h"
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
-#include "targetreporter.h"
 
 #include <QApplication>
 #include <QTest>

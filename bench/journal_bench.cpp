@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -41,6 +42,16 @@ constexpr qint64 writeDeadlineMs = 30000;
 // The journal of the typing benchmarks.
 RecoveryJournal *typingJournal = nullptr;
 
+// A text that a view shows anew is laid out in the background during its first second, in
+// steps that hold the event loop for tens of milliseconds. That is not the journal's doing, so
+// the layout is finished here at once.
+void finishLayout(const Content &content)
+{
+    for (QTextDocument *pane :
+        { content.doingString(), content.todoString(), content.distractionsString() })
+        pane->pageCount();
+}
+
 // A document over `bytes` whose Doing text is shown in a pane, caret at the end. It is not
 // modified: the text document merges typing into the last undo step only while it is modified,
 // so each iteration's typing is one undo step of its own, which restore() takes back.
@@ -53,6 +64,7 @@ struct TypingPane
         pane.attachDocument(document.content()->doingString());
         pane.resize(800, 600);
         pane.show();
+        finishLayout(*document.content());
         pane.moveCursor(QTextCursor::End);
         QCoreApplication::processEvents();
     }
@@ -110,8 +122,15 @@ void typedKeys(benchmark::State &state)
     typingJournal->waitForWrites();
 }
 
-BENCHMARK(typedKeys<true>)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(1.0);
-BENCHMARK(typedKeys<false>)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(1.0);
+// A fixed count: the untimed part of an iteration (the write, the undo that reads the Doing
+// list anew) takes far longer than the timed one, which would otherwise need hundreds.
+void typing(benchmark::internal::Benchmark *bench)
+{
+    bench->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(9);
+}
+
+BENCHMARK(typedKeys<true>)->Apply(typing);
+BENCHMARK(typedKeys<false>)->Apply(typing);
 
 // What the calling thread has used so far: its processor time, how often it gave up the
 // processor to wait (for a lock, for the disk), and how often other threads took it from it.
@@ -206,13 +225,17 @@ Pause longestPause(Document &document, RecoveryJournal &journal)
 }
 
 // The longest pause of the GUI thread for a document of `bytes`, printed with its parts. The
-// journal is its own, so that no other document's recovery file is in its folder.
+// journal is its own, so that no other document's recovery file is in its folder. The document
+// has its window, unshown, as every document that the user edits has.
 double pauseMs(const char *name, const QByteArray &bytes)
 {
     QTemporaryDir folder;
     RecoveryJournal ownJournal(folder.filePath(QStringLiteral("recovery")));
+    QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     Document document(&ownJournal);
     document.content()->readFileData(bytes);
+    document.makeWindow(&settings);
+    finishLayout(*document.content());
     const Pause pause = longestPause(document, ownJournal);
     std::fprintf(stderr,
         "journal pause, %s: writeJournal() %.2f ms (%.2f ms processor time), longest "

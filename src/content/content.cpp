@@ -5,6 +5,7 @@
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
 
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,6 +23,12 @@ QTextDocument *newPaneDocument(QStringView text, QObject *parent)
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     return document;
+}
+
+// A Distractions line is its text alone.
+ListItem textLine(const QTextBlock &line)
+{
+    return ListItem { 0, false, verbatimText(line) };
 }
 
 // Refills a document without leaving undo history behind or marking it modified.
@@ -46,25 +53,29 @@ Content::Content(
     , m_doingString(newPaneDocument(doing, this))
     , m_todoString(newPaneDocument(todo, this))
     , m_distractionsString(newPaneDocument(distractions, this))
+    , m_doingLines(new LineMirror(m_doingString, lineItem, this))
+    , m_todoLines(new LineMirror(m_todoString, lineItem, this))
+    , m_distractionsLines(new LineMirror(m_distractionsString, textLine, this))
 { }
 
 void Content::setDoingString(QTextDocument *document)
 {
-    replaceDocument(m_doingString, document, &Content::doingStringChanged);
+    replaceDocument(m_doingString, m_doingLines, document, &Content::doingStringChanged);
 }
 
 void Content::setTodoString(QTextDocument *document)
 {
-    replaceDocument(m_todoString, document, &Content::todoStringChanged);
+    replaceDocument(m_todoString, m_todoLines, document, &Content::todoStringChanged);
 }
 
 void Content::setDistractionsString(QTextDocument *document)
 {
-    replaceDocument(m_distractionsString, document, &Content::distractionsStringChanged);
+    replaceDocument(
+        m_distractionsString, m_distractionsLines, document, &Content::distractionsStringChanged);
 }
 
 void Content::replaceDocument(
-    QTextDocument *&member, QTextDocument *document, void (Content::*changed)())
+    QTextDocument *&member, LineMirror *lines, QTextDocument *document, void (Content::*changed)())
 {
     Q_ASSERT(document);
     if (document == member)
@@ -73,6 +84,7 @@ void Content::replaceDocument(
     member->deleteLater();
     member = document;
     member->setParent(this);
+    lines->setDocument(member);
     emit(this->*changed)();
 }
 
@@ -100,4 +112,9 @@ FileSections Content::sections() const
 {
     return { lineItems(*m_doingString), lineItems(*m_todoString),
         verbatimText(*m_distractionsString) };
+}
+
+ContentSnapshot Content::snapshot() const
+{
+    return { m_doingLines->chunks(), m_todoLines->chunks(), m_distractionsLines->chunks() };
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "contentsnapshot.h"
 #include "filecodec.h"
 
 #include <QObject>
@@ -46,16 +47,23 @@ public:
     /// The three documents as they are now, as plain values that any thread may encode.
     FileSections sections() const;
 
+    /// The three documents as they are now, taken without reading them through: what a
+    /// background thread turns into sections while the user goes on typing.
+    ContentSnapshot snapshot() const;
+
 signals:
     void doingStringChanged();
     void todoStringChanged();
     void distractionsStringChanged();
 
 private:
-    void replaceDocument(
-        QTextDocument *&member, QTextDocument *document, void (Content::*changed)());
+    void replaceDocument(QTextDocument *&member, LineMirror *lines, QTextDocument *document,
+        void (Content::*changed)());
 
     QTextDocument *m_doingString = nullptr;
     QTextDocument *m_todoString = nullptr;
     QTextDocument *m_distractionsString = nullptr;
+    LineMirror *m_doingLines = nullptr;
+    LineMirror *m_todoLines = nullptr;
+    LineMirror *m_distractionsLines = nullptr;
 };

@@ -115,7 +115,7 @@ void Document::writeJournal()
     if (!m_journal)
         return;
     if (isModified() && !m_journalDiscarded)
-        m_journal->write(journalId(), m_filePath, m_file.known(), m_content->sections());
+        m_journal->write(journalId(), m_filePath, m_file.known(), m_content->snapshot());
     else if (!m_journalId.isEmpty())
         m_journal->remove(m_journalId);
 }

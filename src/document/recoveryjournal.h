@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "content/contentsnapshot.h"
 #include "content/filecodec.h"
 #include "filefingerprint.h"
 
 #include <QObject>
 #include <QThreadPool>
+
+#include <functional>
 
 /// What a recovery file holds: the path of the document's file (empty for an untitled one),
 /// what was known of that file when the unsaved edits were made, and the document's three
@@ -45,6 +48,11 @@ public:
     void write(
         const QString &id, const QString &path, const FileFingerprint &file, FileSections sections);
 
+    /// Writes the recovery file of `id` in the background, turning the snapshot into sections
+    /// there.
+    void write(const QString &id, const QString &path, const FileFingerprint &file,
+        ContentSnapshot snapshot);
+
     /// Removes the recovery file of `id` in the background, after the writes asked before.
     void remove(const QString &id);
 
@@ -68,6 +76,9 @@ public:
     static QString decode(QByteArrayView bytes, JournalEntry &entry);
 
 private:
+    void writeInBackground(const QString &id, const QString &path, const FileFingerprint &file,
+        std::function<FileSections()> sections);
+
     QString m_folder;
     QThreadPool m_writer;
 };

@@ -472,7 +472,7 @@ TEST_F(DocumentControllerTest, RecoveryOffersEachDocumentAndOpensTheOnesTakenMod
 TEST_F(DocumentControllerTest, DiscardedRecoveryIsRemovedAndADamagedFileIsKeptAside)
 {
     RecoveryJournal *journal = controller.journal();
-    journal->write("discarded", QString(), {}, {});
+    journal->write("discarded", QString(), {}, FileSections());
     journal->waitForWrites();
     writeFile(journal->filePath("damaged"), "not a recovery file");
     prompts.recover = false;
