@@ -269,7 +269,8 @@ int runTypingBenchmarks(int argc, char **argv)
     journalOff = &off;
     return runBenchmarks(argc, argv,
         { { "key press with the journal on over off, 1 MiB", "typedKeys<true>", "typedKeys<false>",
-            1.1 } });
+            1.1 } },
+        true);
 }
 
 } // namespace

@@ -47,13 +47,12 @@ bool reportTarget(const std::string &name, double ratio, double limit)
     return ok;
 }
 
-// The repetitions of a target's benchmark and of its baseline take turns in random order, so
-// that a slow spell of the machine falls on both alike; a flag given on the command line still
-// decides.
-int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets)
+int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets, bool interleaved)
 {
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char *> arguments { argv[0], interleaving };
+    std::vector<char *> arguments { argv[0] };
+    if (interleaved)
+        arguments.push_back(interleaving);
     arguments.insert(arguments.end(), argv + 1, argv + argc);
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
