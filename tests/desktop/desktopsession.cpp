@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "desktopsession.h"
 
+#include "fixtures.h"
+
 #include <QDir>
+#include <QFile>
 
 #include <csignal>
 #include <iostream>
@@ -57,6 +60,39 @@ QString DesktopSession::xdotool(const QStringList &arguments, int deadlineMs)
     if (!finished)
         process.kill();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void DesktopSession::keys(const QStringList &names)
+{
+    xdotool(QStringList { "key", "--delay", "30" } + names);
+}
+
+void DesktopSession::type(const QString &text)
+{
+    xdotool({ "type", text });
+}
+
+QByteArray DesktopSession::typeADay()
+{
+    keys({ "ctrl+1", "ctrl+End", "Return" });
+    type("Call 25m");
+    keys({ "Return" });
+    type("Book room");
+    keys({ "shift+Return", "ctrl+2", "ctrl+End", "Return" });
+    type("Buy milk");
+    keys({ "shift+Return", "ctrl+3", "ctrl+End", "Return" });
+    type("idea");
+    return documentFile("- Write the summary\n    - ~~Find the figures~~\n    - Call 25m\n"
+                        "        - ~~Book room~~",
+        "~~Call the printer~~\n~~Buy milk~~", "Look up the train times\npay the gas bill\nidea");
+}
+
+QString DesktopSession::copySample(const QString &name) const
+{
+    const QString path = m_home.filePath(name);
+    QFile::copy(QStringLiteral(TEST_DATA_DIR "/sample.quillfold"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
 }
 
 QString DesktopSession::activateWindow(const QString &name)

@@ -35,6 +35,19 @@ public:
     /// does not finish within the deadline.
     QString xdotool(const QStringList &arguments, int deadlineMs = 20000);
 
+    /// Presses these keys (xdotool key names) one after another, 30 ms apart.
+    void keys(const QStringList &names);
+
+    /// Types the text into the window that has the focus.
+    void type(const QString &text);
+
+    /// Types a line into each pane of the sample document (with Return, Shift-Return and the
+    /// pane keys) and gives the file that saving it then writes.
+    QByteArray typeADay();
+
+    /// Copies the sample document into the home as `name`, writable, and gives its path.
+    QString copySample(const QString &name) const;
+
     /// Waits for a visible window whose name holds `name`, makes it active and gives its id.
     QString activateWindow(const QString &name);
 

@@ -56,7 +56,7 @@ protected:
     {
         for (const QString &window : windows) {
             session.xdotool({ "windowactivate", "--sync", window });
-            session.xdotool({ "type", text });
+            session.type(text);
         }
     }
 
@@ -120,7 +120,7 @@ TEST_F(HotKeysDesktop, AHotKeyTakenByAnotherProgramLeavesTheOthersWorking)
     waitForHiddenWindows();
     session.xdotool({ "key", "ctrl+shift+l" });
     waitForWindows(1);
-    session.xdotool({ "type", "L" });
+    session.type("L");
     session.xdotool({ "key", "ctrl+s", "ctrl+q" });
     EXPECT_EQ(session.waitForExit(), 0);
     holder.kill();

@@ -42,24 +42,6 @@ QByteArray recoveredDocument(const QString &recoveryFile)
     return headerEnd < 0 ? QByteArray() : bytes.sliced(headerEnd + 1);
 }
 
-QString copySample(const DesktopSession &session)
-{
-    const QString path = session.home().filePath("day.quillfold");
-    QFile::copy(QStringLiteral(TEST_DATA_DIR "/sample.quillfold"), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return path;
-}
-
-void keys(DesktopSession &session, const QStringList &names)
-{
-    session.xdotool(QStringList { "key", "--delay", "30" } + names);
-}
-
-void type(DesktopSession &session, const QString &text)
-{
-    session.xdotool({ "type", text });
-}
-
 // Waits until the window that has the focus shows this document name; the window manager's
 // title may add the application's name after a dash.
 void expectActiveWindow(DesktopSession &session, const QString &name)
@@ -87,22 +69,6 @@ void expectFile(const QString &path, const QByteArray &expected)
     }
 }
 
-// Types into all three panes, and gives the file that saving them writes.
-QByteArray typeADay(DesktopSession &session)
-{
-    keys(session, { "ctrl+1", "ctrl+End", "Return" });
-    type(session, "Call 25m");
-    keys(session, { "Return" });
-    type(session, "Book room");
-    keys(session, { "shift+Return", "ctrl+2", "ctrl+End", "Return" });
-    type(session, "Buy milk");
-    keys(session, { "shift+Return", "ctrl+3", "ctrl+End", "Return" });
-    type(session, "idea");
-    return documentFile("- Write the summary\n    - ~~Find the figures~~\n    - Call 25m\n"
-                        "        - ~~Book room~~",
-        "~~Call the printer~~\n~~Buy milk~~", "Look up the train times\npay the gas bill\nidea");
-}
-
 // Opens and closes the File menu: the menu shows only once every key typed before it has been
 // handled, since the program takes its keys in order. An open menu has no WM_NAME, so the
 // windows are counted by their class.
@@ -113,10 +79,10 @@ void waitUntilKeysAreHandled(DesktopSession &session)
             .split('\n', Qt::SkipEmptyParts)
             .size();
     };
-    keys(session, { "alt+f" });
+    session.keys({ "alt+f" });
     EXPECT_TRUE(QTest::qWaitFor([&] { return windows() == 2; }, deadlineMs))
         << "the File menu did not open";
-    keys(session, { "Escape" });
+    session.keys({ "Escape" });
     EXPECT_TRUE(QTest::qWaitFor([&] { return windows() == 1; }, deadlineMs))
         << "the File menu did not close";
 }
@@ -139,12 +105,12 @@ TEST_P(RecoveryDesktop, UnsavedEditsAreRecoveredAtTheNextStart)
         GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     const Ending ending = GetParam();
     DesktopSession session;
-    const QString path = copySample(session);
+    const QString path = session.copySample("day.quillfold");
     const QByteArray original = readFile(path);
 
     session.start({ path });
     session.activateWindow("day.quillfold");
-    const QByteArray typed = typeADay(session);
+    const QByteArray typed = session.typeADay();
     if (ending.signal == SIGKILL) {
         // Nothing runs at a kill: the edits are already in the recovery file, or lost.
         EXPECT_TRUE(QTest::qWaitFor(
@@ -165,10 +131,10 @@ TEST_P(RecoveryDesktop, UnsavedEditsAreRecoveredAtTheNextStart)
     session.start({ path });
     // The question comes before the document's window; Return takes the default, Recover.
     session.activateWindow(messageBoxName);
-    keys(session, { "Return" });
+    session.keys({ "Return" });
     session.activateWindow("day.quillfold");
     expectActiveWindow(session, "day.quillfold*");
-    keys(session, { "ctrl+s", "ctrl+q" });
+    session.keys({ "ctrl+s", "ctrl+q" });
     EXPECT_EQ(session.waitForExit(), 0);
     EXPECT_EQ(readFile(path), typed);
     EXPECT_EQ(session.recoveryFiles(), QStringList());
@@ -183,7 +149,7 @@ TEST(ChangedFileDesktop, AnotherProgramsChangeIsReloadedOrOverwrittenOnlyWhenAsk
     if (DesktopSession::display().isEmpty())
         GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     DesktopSession session;
-    const QString path = copySample(session);
+    const QString path = session.copySample("day.quillfold");
     session.start({ path });
     session.activateWindow("day.quillfold");
 
@@ -193,33 +159,33 @@ TEST(ChangedFileDesktop, AnotherProgramsChangeIsReloadedOrOverwrittenOnlyWhenAsk
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return session.standardError().contains("reloaded"); }, deadlineMs))
         << "no reload in the log";
-    keys(session, { "ctrl+3", "ctrl+End" });
-    type(session, "!");
-    keys(session, { "ctrl+s" });
+    session.keys({ "ctrl+3", "ctrl+End" });
+    session.type("!");
+    session.keys({ "ctrl+s" });
     expectFile(path, documentFile("- Plan the week", "Water the plants", "Look up the weather!"));
     expectActiveWindow(session, "day.quillfold");
 
     // Modified, saving asks first; Cancel (Escape) leaves the other program's file alone.
-    type(session, "?");
+    session.type("?");
     expectActiveWindow(session, "day.quillfold*");
     const QByteArray theirs
         = documentFile("- Plan the month", "Water the garden", "Look up the forecast");
     rewriteAsAnotherProgram(path, theirs);
-    keys(session, { "ctrl+s" });
+    session.keys({ "ctrl+s" });
     session.activateWindow(messageBoxName);
-    keys(session, { "Escape" });
+    session.keys({ "Escape" });
     expectNoMessageBox(session);
     EXPECT_EQ(readFile(path), theirs);
     expectActiveWindow(session, "day.quillfold*");
 
     // Overwrite is one step back from the default button, Cancel.
-    keys(session, { "ctrl+s" });
+    session.keys({ "ctrl+s" });
     session.activateWindow(messageBoxName);
-    keys(session, { "shift+Tab", "space" });
+    session.keys({ "shift+Tab", "space" });
     expectNoMessageBox(session);
     expectFile(path, documentFile("- Plan the week", "Water the plants", "Look up the weather!?"));
     expectActiveWindow(session, "day.quillfold");
-    keys(session, { "ctrl+q" });
+    session.keys({ "ctrl+q" });
     EXPECT_EQ(session.waitForExit(), 0);
 }
 
