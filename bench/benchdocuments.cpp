@@ -3,6 +3,10 @@
 
 #include "content/filecodec.h"
 #include "content/stringextensions.h"
+#include "editors/doingtextview.h"
+
+#include <QCoreApplication>
+#include <QTextEdit>
 
 QByteArray generatedDocument(qsizetype size)
 {
@@ -27,4 +31,16 @@ QByteArray doingDocument(qsizetype size)
         written += formatDoingLine(sections.doing.last()).size() + 1;
     }
     return encodeFile(sections);
+}
+
+void restore(QTextEdit *edit, int undoSteps)
+{
+    const int lines = edit->document()->blockCount();
+    while (edit->document()->availableUndoSteps() > undoSteps)
+        edit->undo();
+    auto *doing = qobject_cast<DoingTextView *>(edit);
+    if (doing && edit->document()->blockCount() != lines)
+        doing->undoOccurred();
+    edit->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
 }

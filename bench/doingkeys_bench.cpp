@@ -61,22 +61,6 @@ void press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     QCoreApplication::processEvents();
 }
 
-// Undoes what the iteration did, down to the given number of undo steps, and puts the caret
-// at the end again, so that every timed key meets the text as it was. The Doing pane reads
-// its list model again when the undo changed its lines, as it does for the user; a typed
-// character changes none, and reading 1 MiB of tasks after each would make the run last long.
-void restore(QTextEdit *edit, int undoSteps)
-{
-    const int lines = edit->document()->blockCount();
-    while (edit->document()->availableUndoSteps() > undoSteps)
-        edit->undo();
-    auto *doing = qobject_cast<DoingTextView *>(edit);
-    if (doing && edit->document()->blockCount() != lines)
-        doing->undoOccurred();
-    edit->moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
-}
-
 // Presses the key and restores the text, untimed, a few times before the timed rounds, so that
 // the first of them meets caches, layout and allocator as the later ones do.
 void warmUp(QTextEdit *edit, Qt::Key key, int undoSteps)

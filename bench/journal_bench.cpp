@@ -29,9 +29,12 @@ namespace {
 
 constexpr qsizetype documentSize = 1024 * 1024;
 
-// The journal's timer fires once per journalDelayMs of typing; at a brisk ten keys a second
-// that is once every this many key presses.
-constexpr int keysPerSnapshot = 10 * Document::journalDelayMs / 1000;
+// A brisk typist's keys a second.
+constexpr int keysPerSecond = 10;
+
+// The journal's timer fires once per journalDelayMs of typing; that is once every this many key
+// presses.
+constexpr int keysPerSnapshot = keysPerSecond * Document::journalDelayMs / 1000;
 
 // The runs whose longest pause counts.
 constexpr int pauseRuns = 20;
@@ -77,23 +80,18 @@ struct TypingPane
 TypingPane *journalOn = nullptr;
 TypingPane *journalOff = nullptr;
 
-// Undoes the iteration's typing, so that every timed key meets the same text.
-void restore(DoingTextView &pane, int undoSteps)
+// Waits until the recovery file that the snapshot handed off is written, then removes it, so
+// that the next write shows by its appearance. Waiting for the journal's thread to be done would
+// end the thread, which in the app stays between writes 2 s apart (a pool thread idles for 30 s
+// before it ends), and the next write would start a new thread beside the timed keys.
+void awaitWrite()
 {
-    while (pane.document()->availableUndoSteps() > undoSteps)
-        pane.undoEdit();
-    pane.moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
-}
-
-// Waits for the journal's writes. The wait also ends the journal's thread, which in the app
-// stays between writes 2 s apart (a pool thread idles for 30 s before it ends); the removal of
-// a recovery file that was never written starts it again, so that the next write does not pay
-// for a new thread.
-void waitForWrites()
-{
-    typingJournal->waitForWrites();
-    typingJournal->remove(QStringLiteral("never-written"));
+    const auto written = [] { return !typingJournal->ids().isEmpty(); };
+    if (!QTest::qWaitFor(written, writeDeadlineMs))
+        std::fprintf(stderr, "the recovery file was not written\n");
+    for (const QString &id : typingJournal->ids())
+        typingJournal->remove(id);
+    QTest::qWaitFor([&] { return !written(); }, writeDeadlineMs);
 }
 
 // One iteration is 2 s of typing: keysPerSnapshot letters and the one snapshot that the
@@ -102,7 +100,10 @@ void waitForWrites()
 // holds exactly its share. The write that the snapshot hands off is waited for untimed: for the
 // user it runs beside a few of the 20 keys, while here it would run beside all of them, and
 // what it does to the GUI thread is measured by the pause below. With the journal off,
-// writeJournal() returns at once, as it does in the app.
+// writeJournal() returns at once, as it does in the app. Both then wait as long as a typist
+// does between two keys: what runs within a few tens of milliseconds after a synced write runs
+// slower (here, 20 keys pressed back to back right after it took 1.2 times as long, and 1.03
+// times 50 ms later). Real keys, a tenth of a second apart, meet that with one key at most.
 template<bool on>
 void typedKeys(benchmark::State &state)
 {
@@ -115,15 +116,17 @@ void typedKeys(benchmark::State &state)
         }
         typing.document.writeJournal();
         state.PauseTiming();
-        waitForWrites();
-        restore(typing.pane, undoSteps);
+        if (on)
+            awaitWrite();
+        restore(&typing.pane, undoSteps);
+        QTest::qWait(1000 / keysPerSecond);
         state.ResumeTiming();
     }
     typingJournal->waitForWrites();
 }
 
-// A fixed count: the untimed part of an iteration (the write, the undo that reads the Doing
-// list anew) takes far longer than the timed one, which would otherwise need hundreds.
+// A fixed count: the untimed part of an iteration (the synced write of the recovery file) takes
+// far longer than the timed one, which would otherwise need hundreds.
 void typing(benchmark::internal::Benchmark *bench)
 {
     bench->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(9);
