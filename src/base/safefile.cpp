@@ -4,6 +4,7 @@
 #include "logging.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
@@ -159,4 +160,12 @@ QString readWholeFile(QIODevice &device, QByteArray &bytes)
     read.resize(total);
     bytes = std::move(read);
     return QString();
+}
+
+QString readWholeFile(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return readWholeFile(file, bytes);
 }

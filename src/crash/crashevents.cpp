@@ -89,7 +89,7 @@ QJsonObject launchEvent(const QDateTime &start, qint64 durationNs, double sample
         { "op", "app.launch" }, { "status", "ok" } };
     const QJsonObject duration { { "value", durationNs / 1e6 }, { "unit", "millisecond" } };
     return { { "type", "transaction" }, { "event_id", newId() }, { "transaction", "launch" },
-        { "platform", "native" }, { "release", QUILLFOLD_RELEASE },
+        { "platform", "native" }, { "release", "quillfold@" QUILLFOLD_VERSION },
         { "start_timestamp", startSeconds }, { "timestamp", startSeconds + durationNs / 1e9 },
         { "contexts", QJsonObject { { "trace", trace } } },
         { "measurements", QJsonObject { { "app.launch", duration } } },

@@ -26,7 +26,7 @@ constexpr qsizetype maxPendingReports = 20;
 // belongs to a process that was ended while it wrote.
 constexpr qint64 abandonedAfterSeconds = 60;
 constexpr int transferTimeoutMs = 30000;
-constexpr char clientName[] = "quillfold-crash/0.1.0";
+constexpr char clientName[] = "quillfold-crash/" QUILLFOLD_VERSION;
 
 // The signal handler needs process-wide state anyway; the running client and the launch
 // timing sit beside it so that main and the first window can reach them.
@@ -38,14 +38,6 @@ qint64 s_launchDurationNs = -1;
 QString nameFilter(const char *suffix)
 {
     return QLatin1Char('*') + QLatin1String(suffix);
-}
-
-QString readReport(const QString &path, QByteArray &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    return readWholeFile(file, text);
 }
 
 bool isDelivered(int status)
@@ -156,7 +148,7 @@ void CrashReporter::sendReport(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     QByteArray text;
-    const QString problem = readReport(path, text);
+    const QString problem = readWholeFile(path, text);
     const QJsonObject event = problem.isEmpty() ? crashEvent(text) : QJsonObject();
     if (event.isEmpty()) {
         QFile::remove(path);

@@ -3,7 +3,6 @@
 
 #include "base/safefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -72,9 +71,8 @@ FileMonitor::State FileMonitor::compare(Compare how)
         return State::Unchanged;
     if (how == Compare::ByStat && now.sameStat(m_seen) && m_state != State::Missing)
         return m_state;
-    QFile file(m_path);
     QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly) || !readWholeFile(file, bytes).isEmpty())
+    if (!readWholeFile(m_path, bytes).isEmpty())
         return State::Changed;
     m_seen = FileFingerprint::of(m_path, bytes);
     if (m_seen.sha256 != m_known.sha256)

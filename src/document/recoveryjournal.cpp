@@ -123,11 +123,8 @@ QStringList RecoveryJournal::ids() const
 
 QString RecoveryJournal::read(const QString &id, JournalEntry &entry) const
 {
-    QFile file(filePath(id));
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
     QByteArray bytes;
-    if (const QString error = readWholeFile(file, bytes); !error.isEmpty())
+    if (const QString error = readWholeFile(filePath(id), bytes); !error.isEmpty())
         return error;
     return decode(bytes, entry);
 }

@@ -3,6 +3,8 @@
 
 #include "shortcutgrab.h"
 
+#include <QKeyCombination>
+
 #include <memory>
 
 class PortalShortcutSession;

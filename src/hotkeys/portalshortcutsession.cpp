@@ -16,6 +16,8 @@
 namespace {
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+// Names the session to the portal, the same at every start.
+const QString sessionToken = QStringLiteral("quillfold");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
@@ -94,11 +96,6 @@ PortalShortcutSession::~PortalShortcutSession()
         QDBus::NoBlock);
 }
 
-QString PortalShortcutSession::handleToken()
-{
-    return QStringLiteral("quillfold");
-}
-
 void PortalShortcutSession::addShortcut(
     const QString &id, const QString &description, QKeyCombination combination)
 {
@@ -170,7 +167,7 @@ QString PortalShortcutSession::portalTrigger(QKeyCombination combination)
 void PortalShortcutSession::createSession()
 {
     callWithRequest(QStringLiteral("CreateSession"), {},
-        { { QStringLiteral("session_handle_token"), handleToken() },
+        { { QStringLiteral("session_handle_token"), sessionToken },
             { QStringLiteral("shortcuts"), shortcutList() } },
         SLOT(onSessionCreated(uint, QVariantMap)));
 }

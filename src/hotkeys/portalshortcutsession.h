@@ -20,9 +20,6 @@ public:
     PortalShortcutSession();
     ~PortalShortcutSession() override;
 
-    /// The token that names the session to the portal, the same at every start.
-    static QString handleToken();
-
     /// Adds a shortcut with an id, a text that says what it does and the combination the
     /// application would like; added after binding began, it is bound with another request.
     void addShortcut(const QString &id, const QString &description, QKeyCombination combination);
