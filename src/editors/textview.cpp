@@ -16,11 +16,18 @@
 
 namespace {
 
-// The characters that QTextCursor::insertText turns into a new line.
+// The new lines that QTextCursor::insertText starts for `text`: one for each line feed,
+// carriage return (a CR LF pair is one), paragraph separator and frame mark.
 int lineBreaksIn(QStringView text)
 {
-    return int(std::count_if(text.begin(), text.end(),
-        [](QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }));
+    int breaks = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool pairedReturn = c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+        breaks += !pairedReturn
+            && (c == u'\n' || c == u'\r' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1');
+    }
+    return breaks;
 }
 
 } // namespace
@@ -115,11 +122,21 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     runUserEdit([&] { QTextEdit::inputMethodEvent(event); }, breaks);
 }
 
+void TextView::mousePressEvent(QMouseEvent *event)
+{
+    const QTextCursor selection = textCursor();
+    const int position = cursorForPosition(event->position().toPoint()).position();
+    m_pressedOnSelection = selection.hasSelection() && position >= selection.selectionStart()
+        && position <= selection.selectionEnd();
+    QTextEdit::mousePressEvent(event);
+}
+
 // A drag that moves the selection into another pane or program takes it out of this pane
-// here, once it is dropped.
+// here, once it is dropped. Only a press on the selection starts such a drag; other moves
+// select, and change no text.
 void TextView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!event->buttons().testFlag(Qt::LeftButton) || !textCursor().hasSelection())
+    if (!event->buttons().testFlag(Qt::LeftButton) || !m_pressedOnSelection)
         return QTextEdit::mouseMoveEvent(event);
     runUserEdit([&] { QTextEdit::mouseMoveEvent(event); }, 0);
 }
@@ -185,7 +202,6 @@ void TextView::insertLineFeed()
     QTextCursor cursor = textCursor();
     cursor.insertBlock();
     setTextCursor(cursor);
-    ensureCursorVisible();
 }
 
 void TextView::setRangeCompleted(const TextRange &range, bool completed)

@@ -61,6 +61,7 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -91,4 +92,6 @@ private:
     void routeEditActions(QMenu *menu);
 
     int m_editDepth = 0;
+    // Whether the button went down on the selection, where a drag of it may start.
+    bool m_pressedOnSelection = false;
 };

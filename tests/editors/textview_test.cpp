@@ -188,4 +188,25 @@ TEST_F(TextViewTest, ContextMenuUndoIsToldOf)
     shown->close();
 }
 
+// Selecting with the mouse, and moving the caret over a selection, changes no text, so it
+// reports no change: a report would write a change line and start the recovery journal.
+TEST_F(TextViewTest, SelectingWithTheMouseReportsNoTextChange)
+{
+    show("first line\nsecond line");
+    view.resize(400, 200);
+    view.show();
+    QSignalSpy changed(&view, &QTextEdit::textChanged);
+    const QPoint start = view.cursorRect(view.textCursor()).center();
+    const QPoint end = start + QPoint(60, 30);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    for (const QPoint &point : { start + QPoint(30, 0), end }) {
+        QMouseEvent move(QEvent::MouseMove, point, view.viewport()->mapToGlobal(point),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+    }
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, end);
+    ASSERT_TRUE(view.textCursor().hasSelection());
+    EXPECT_EQ(changed.count(), 0);
+}
+
 } // namespace
