@@ -3,6 +3,7 @@
 // three sections.
 #pragma once
 
+#include "content/content.h"
 #include "content/filecodec.h"
 
 #include <QFile>
@@ -29,6 +30,14 @@ inline QByteArray documentFile(
     const QString &doing, const QString &todo = {}, const QString &distractions = {})
 {
     return (doing + sectionSeparator() + todo + sectionSeparator() + distractions).toUtf8();
+}
+
+/// A snapshot of a document's texts holding these sections, as a document takes one.
+inline ContentSnapshot snapshotOf(const FileSections &sections)
+{
+    Content content("", "", "");
+    EXPECT_TRUE(content.readFileData(encodeFile(sections)).ok());
+    return content.snapshot();
 }
 
 /// Points the application's data folder, where its recovery files and crash reports live, into

@@ -48,8 +48,7 @@ LineMirror::Chunks LineMirror::chunks() const
 
 void LineMirror::rebuild() const
 {
-    m_blockCount = m_document->blockCount();
-    m_chunks = chunked(itemsOf(0, m_blockCount - 1));
+    m_chunks = chunked(itemsOf(0, m_document->blockCount() - 1));
     m_stale = false;
 }
 
@@ -63,9 +62,8 @@ void LineMirror::update(int position, int, int charsAdded)
         return rebuild();
     const int first = blockAt(position);
     const int last = blockAt(position + charsAdded);
-    const int blockCount = m_document->blockCount();
-    replace(first, last - first + 1 + m_blockCount - blockCount, itemsOf(first, last));
-    m_blockCount = blockCount;
+    const qsizetype blockCount = m_document->blockCount();
+    replace(first, last - first + 1 + itemCount() - blockCount, itemsOf(first, last));
     if (itemCount() != blockCount)
         rebuild();
 }

@@ -44,6 +44,5 @@ private:
     ItemOf m_itemOf;
     // Filled anew on demand after edits that the document did not tell of.
     mutable bool m_stale = false;
-    mutable int m_blockCount = 0;
     mutable Chunks m_chunks;
 };

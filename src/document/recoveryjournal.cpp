@@ -78,23 +78,11 @@ QString RecoveryJournal::filePath(const QString &id) const
 }
 
 void RecoveryJournal::write(
-    const QString &id, const QString &path, const FileFingerprint &file, FileSections sections)
-{
-    writeInBackground(id, path, file, [sections = std::move(sections)] { return sections; });
-}
-
-void RecoveryJournal::write(
     const QString &id, const QString &path, const FileFingerprint &file, ContentSnapshot snapshot)
 {
-    writeInBackground(
-        id, path, file, [snapshot = std::move(snapshot)] { return snapshot.sections(); });
-}
-
-void RecoveryJournal::writeInBackground(const QString &id, const QString &path,
-    const FileFingerprint &file, std::function<FileSections()> sections)
-{
-    m_writer.start([target = filePath(id), path, file, sections = std::move(sections)] {
-        const QString error = writeFileSafely(target, encode(path, file, sections()), userOnly);
+    m_writer.start([target = filePath(id), path, file, snapshot = std::move(snapshot)] {
+        const QString error
+            = writeFileSafely(target, encode(path, file, snapshot.sections()), userOnly);
         if (!error.isEmpty())
             qCWarning(lcQuillfold).noquote()
                 << "could not write the recovery file" << target << ":" << error;

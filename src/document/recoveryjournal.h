@@ -8,8 +8,6 @@
 #include <QObject>
 #include <QThreadPool>
 
-#include <functional>
-
 /// What a recovery file holds: the path of the document's file (empty for an untitled one),
 /// what was known of that file when the unsaved edits were made, and the document's three
 /// texts in the document file format.
@@ -43,13 +41,8 @@ public:
     QString folder() const { return m_folder; }
     QString filePath(const QString &id) const;
 
-    /// Writes the recovery file of `id` in the background; sections are the document's texts as
-    /// they are now.
-    void write(
-        const QString &id, const QString &path, const FileFingerprint &file, FileSections sections);
-
-    /// Writes the recovery file of `id` in the background, turning the snapshot into sections
-    /// there.
+    /// Writes the recovery file of `id` in the background, turning the snapshot of the
+    /// document's texts into sections there.
     void write(const QString &id, const QString &path, const FileFingerprint &file,
         ContentSnapshot snapshot);
 
@@ -76,9 +69,6 @@ public:
     static QString decode(QByteArrayView bytes, JournalEntry &entry);
 
 private:
-    void writeInBackground(const QString &id, const QString &path, const FileFingerprint &file,
-        std::function<FileSections()> sections);
-
     QString m_folder;
     QThreadPool m_writer;
 };

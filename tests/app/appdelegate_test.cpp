@@ -122,7 +122,7 @@ TEST_F(AppDelegateTest, RecoveredDocumentsOpenInsteadOfTheRecentOne)
     FileSections typed;
     decodeFile(documentFile("- d", "typed"), typed);
     RecoveryJournal *journal = delegate.documentController()->journal();
-    journal->write("1", day, FileFingerprint::of(day, documentFile("- d")), typed);
+    journal->write("1", day, FileFingerprint::of(day, documentFile("- d")), snapshotOf(typed));
     journal->waitForWrites();
     delegate.applicationDidFinishLaunching({});
     EXPECT_EQ(prompts.asked, QStringList { "day.quillfold" });

@@ -447,8 +447,9 @@ TEST_F(DocumentControllerTest, RecoveryOffersEachDocumentAndOpensTheOnesTakenMod
     RecoveryJournal *journal = controller.journal();
     FileSections recovered;
     decodeFile(documentFile("- a", "typed"), recovered);
-    journal->write("1", path, FileFingerprint::of(path, documentFile("- a")), recovered);
-    journal->write("2", QString(), {}, recovered);
+    journal->write(
+        "1", path, FileFingerprint::of(path, documentFile("- a")), snapshotOf(recovered));
+    journal->write("2", QString(), {}, snapshotOf(recovered));
     journal->waitForWrites();
     prompts.recover = true;
     controller.recoverDocuments();
@@ -472,7 +473,7 @@ TEST_F(DocumentControllerTest, RecoveryOffersEachDocumentAndOpensTheOnesTakenMod
 TEST_F(DocumentControllerTest, DiscardedRecoveryIsRemovedAndADamagedFileIsKeptAside)
 {
     RecoveryJournal *journal = controller.journal();
-    journal->write("discarded", QString(), {}, FileSections());
+    journal->write("discarded", QString(), {}, snapshotOf({}));
     journal->waitForWrites();
     writeFile(journal->filePath("damaged"), "not a recovery file");
     prompts.recover = false;

@@ -41,7 +41,7 @@ TEST_F(RecoveryJournalTest, AnEntryReadsBackAsWritten)
     const FileFingerprint file { 154, 1765790000123456789, 0xfedcba9876543210,
         QByteArray(32, '\x5a') };
     const QString id = RecoveryJournal::newId();
-    journal.write(id, "/home/u/day “1”\n.quillfold", file, sections);
+    journal.write(id, "/home/u/day “1”\n.quillfold", file, snapshotOf(sections));
     journal.waitForWrites();
 
     JournalEntry entry;
@@ -54,7 +54,7 @@ TEST_F(RecoveryJournalTest, AnEntryReadsBackAsWritten)
 
 TEST_F(RecoveryJournalTest, AnUntitledDocumentHasNoPathNorFingerprint)
 {
-    journal.write("u", QString(), {}, sections);
+    journal.write("u", QString(), {}, snapshotOf(sections));
     journal.waitForWrites();
     JournalEntry entry;
     ASSERT_EQ(journal.read("u", entry), "");
@@ -64,7 +64,7 @@ TEST_F(RecoveryJournalTest, AnUntitledDocumentHasNoPathNorFingerprint)
 
 TEST_F(RecoveryJournalTest, OnlyTheUserCanReadTheFolderAndItsFiles)
 {
-    journal.write("p", QString(), {}, sections);
+    journal.write("p", QString(), {}, snapshotOf(sections));
     journal.waitForWrites();
     EXPECT_EQ(mode(journal.folder()), 0700);
     EXPECT_EQ(mode(journal.filePath("p")), 0600);
@@ -72,11 +72,11 @@ TEST_F(RecoveryJournalTest, OnlyTheUserCanReadTheFolderAndItsFiles)
 
 TEST_F(RecoveryJournalTest, WritesAndRemovalsHappenInTheOrderAsked)
 {
-    journal.write("a", QString(), {}, sections);
+    journal.write("a", QString(), {}, snapshotOf(sections));
     journal.remove("a");
-    journal.write("b", QString(), {}, sections);
+    journal.write("b", QString(), {}, snapshotOf(sections));
     journal.remove("b");
-    journal.write("b", "/again", {}, sections);
+    journal.write("b", "/again", {}, snapshotOf(sections));
     journal.waitForWrites();
     EXPECT_FALSE(QFile::exists(journal.filePath("a")));
     JournalEntry entry;
