@@ -26,7 +26,6 @@ Countdown::Countdown(Clock clock, Alert alert, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &Countdown::fireTimer);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_statusItem = new QSystemTrayIcon(this);
-        m_statusItem->setObjectName(QStringLiteral("countdownStatusItem"));
         connect(m_statusItem, &QSystemTrayIcon::activated, this, &Countdown::togglePopover);
     }
 }

@@ -475,11 +475,8 @@ std::unique_ptr<GlobalShortcut> DocumentController::registerShortcut(
 
 void DocumentController::updateHotKeyStatus()
 {
-    const QList<Pane> unavailable = unavailableHotKeys();
-    const QMap<Pane, QString> triggers = hotKeyTriggers();
-    for (Document *document : std::as_const(m_documents)) {
-        SingleViewController *view = document->window()->viewController();
-        view->setUnavailableHotKeys(unavailable);
-        view->setHotKeyTriggers(triggers);
-    }
+    const QString text
+        = SingleViewController::keyboardShortcutsText(unavailableHotKeys(), hotKeyTriggers());
+    for (Document *document : std::as_const(m_documents))
+        document->window()->viewController()->setKeyboardShortcutsText(text);
 }

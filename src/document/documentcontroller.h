@@ -89,9 +89,6 @@ public:
     /// The panes whose hot key the desktop does not deliver.
     QList<Pane> unavailableHotKeys() const;
 
-    /// The keys the desktop chose for the panes' hot keys, as it names them, where it says.
-    QMap<Pane, QString> hotKeyTriggers() const;
-
     /// Brings every document's window forward with the pane focused.
     void activatePane(Pane pane);
 
@@ -131,6 +128,8 @@ private:
     std::unique_ptr<GlobalShortcut> registerShortcut(
         Qt::Key key, Pane pane, const QString &description);
     std::array<std::pair<Pane, GlobalShortcut *>, 3> hotKeys() const;
+    /// The keys the desktop chose for the panes' hot keys, as it names them, where it says.
+    QMap<Pane, QString> hotKeyTriggers() const;
     void updateHotKeyStatus();
 
     QSettings *m_settings;

@@ -182,7 +182,7 @@ void SingleViewController::keyboardShortcurts()
 {
     QMessageBox alert(m_doing->window());
     alert.setWindowTitle(tr("Keyboard Shortcuts"));
-    alert.setText(keyboardShortcutsText(m_unavailableHotKeys, m_hotKeyTriggers));
+    alert.setText(m_keyboardShortcutsText);
     alert.exec();
 }
 

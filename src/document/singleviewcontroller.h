@@ -62,11 +62,9 @@ public:
     static QString keyboardShortcutsText(
         const QList<Pane> &unavailableHotKeys = {}, const QMap<Pane, QString> &triggers = {});
 
-    /// Tells which panes' hot keys the desktop does not deliver.
-    void setUnavailableHotKeys(const QList<Pane> &panes) { m_unavailableHotKeys = panes; }
-
-    /// Tells which keys the desktop chose for the panes' hot keys, as it names them.
-    void setHotKeyTriggers(const QMap<Pane, QString> &triggers) { m_hotKeyTriggers = triggers; }
+    /// Sets the text of the keyboard shortcuts alert, as keyboardShortcutsText() makes it for
+    /// the hot keys as the desktop delivers them.
+    void setKeyboardShortcutsText(const QString &text) { m_keyboardShortcutsText = text; }
 
 public slots:
     void menuDoing();
@@ -93,6 +91,5 @@ private:
     TextView *m_distractions;
     QSettings *m_settings;
     Content *m_content = nullptr;
-    QList<Pane> m_unavailableHotKeys;
-    QMap<Pane, QString> m_hotKeyTriggers;
+    QString m_keyboardShortcutsText = keyboardShortcutsText();
 };
