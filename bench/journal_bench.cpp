@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -57,7 +59,7 @@ void finishLayout(const Content &content)
 
 // A document over `bytes` whose Doing text is shown in a pane, caret at the end. It is not
 // modified: the text document merges typing into the last undo step only while it is modified,
-// so each iteration's typing is one undo step of its own, which restore() takes back.
+// so each turn's typing is one undo step of its own, which restore() takes back.
 struct TypingPane
 {
     TypingPane(const QByteArray &bytes, RecoveryJournal *journal)
@@ -80,60 +82,81 @@ struct TypingPane
 TypingPane *journalOn = nullptr;
 TypingPane *journalOff = nullptr;
 
-// Waits until the recovery file that the snapshot handed off is written, then removes it, so
-// that the next write shows by its appearance. Waiting for the journal's thread to be done would
-// end the thread, which in the app stays between writes 2 s apart (a pool thread idles for 30 s
-// before it ends), and the next write would start a new thread beside the timed keys.
-void awaitWrite()
+// A typist's pause between two keys.
+constexpr int keyGapMs = 1000 / keysPerSecond;
+
+// The writer's work leaves the GUI thread slower for a while after it: the keys pressed a
+// typist's pause after a write meet that. Each turn starts this long after the last write, so
+// that only its own write touches it.
+constexpr int settleMs = 300;
+
+// The time of 2 s of typing in `typing`: the one snapshot that the journal's timer takes and
+// keysPerSnapshot letters. The snapshot is taken here directly: waiting for real timer firings
+// would need seconds per firing and would count a firing or not by chance. The write that it
+// hands off is waited for untimed: for the user it runs beside one or two keys, while here it
+// would run beside all of them, and what it does to the GUI thread is measured by the pause
+// below. The wait blocks: a wait that polled the folder would itself slow the keys after it,
+// by about 4% here. It also ends the journal's thread, so that each snapshot here starts one,
+// which the app's does only after a quiet half minute. The keys then come a typist's pause after
+// the write. With the journal off, writeJournal() returns at once, as it does in the app.
+double typingSeconds(TypingPane &typing, bool journalOn)
 {
-    const auto written = [] { return !typingJournal->ids().isEmpty(); };
-    if (!QTest::qWaitFor(written, writeDeadlineMs))
-        std::fprintf(stderr, "the recovery file was not written\n");
-    for (const QString &id : typingJournal->ids())
-        typingJournal->remove(id);
-    QTest::qWaitFor([&] { return !written(); }, writeDeadlineMs);
+    const int undoSteps = typing.pane.document()->availableUndoSteps();
+    QTest::qWait(settleMs);
+    QTest::keyClick(&typing.pane, Qt::Key_A);
+    QElapsedTimer clock;
+    clock.start();
+    typing.document.writeJournal();
+    double seconds = clock.nsecsElapsed() / 1e9;
+    if (journalOn)
+        typingJournal->waitForWrites();
+    QTest::qWait(keyGapMs);
+    clock.start();
+    for (int key = 0; key < keysPerSnapshot; ++key) {
+        QTest::keyClick(&typing.pane, Qt::Key_A);
+        QCoreApplication::processEvents();
+    }
+    seconds += clock.nsecsElapsed() / 1e9;
+    restore(&typing.pane, undoSteps);
+    return seconds;
 }
 
-// One iteration is 2 s of typing: keysPerSnapshot letters and the one snapshot that the
-// journal's timer takes meanwhile, called here directly. Waiting for real timer firings would
-// need seconds per firing and would count a firing or not by chance; this way every iteration
-// holds exactly its share. The write that the snapshot hands off is waited for untimed: for the
-// user it runs beside a few of the 20 keys, while here it would run beside all of them, and
-// what it does to the GUI thread is measured by the pause below. With the journal off,
-// writeJournal() returns at once, as it does in the app. Both then wait as long as a typist
-// does between two keys: what runs within a few tens of milliseconds after a synced write runs
-// slower (here, 20 keys pressed back to back right after it took 1.2 times as long, and 1.03
-// times 50 ms later). Real keys, a tenth of a second apart, meet that with one key at most.
-template<bool on>
+// The ratios of the typing time with the journal on over off, one per iteration.
+std::vector<double> typingRatios;
+
+// Each iteration types into both panes in turn, in alternating order, and keeps the ratio of
+// the two times. The host's speed drifts by a quarter within seconds here, which the fastest of
+// repeated runs, each a few seconds of one pane, caught as a 10% difference between two panes
+// that both had the journal off; two turns within a second meet the same host.
 void typedKeys(benchmark::State &state)
 {
-    TypingPane &typing = on ? *journalOn : *journalOff;
-    const int undoSteps = typing.pane.document()->availableUndoSteps();
     for (auto _ : state) {
-        for (int key = 0; key < keysPerSnapshot; ++key) {
-            QTest::keyClick(&typing.pane, Qt::Key_A);
-            QCoreApplication::processEvents();
-        }
-        typing.document.writeJournal();
-        state.PauseTiming();
-        if (on)
-            awaitWrite();
-        restore(&typing.pane, undoSteps);
-        QTest::qWait(1000 / keysPerSecond);
-        state.ResumeTiming();
+        const bool onFirst = state.iterations() % 2 == 0;
+        double seconds[2] = {};
+        for (const bool on : { onFirst, !onFirst })
+            seconds[on] = typingSeconds(on ? *journalOn : *journalOff, on);
+        state.SetIterationTime(seconds[true] + seconds[false]);
+        typingRatios.push_back(seconds[true] / seconds[false]);
     }
-    typingJournal->waitForWrites();
 }
 
-// A fixed count: the untimed part of an iteration (the synced write of the recovery file) takes
-// far longer than the timed one, which would otherwise need hundreds.
-void typing(benchmark::internal::Benchmark *bench)
+// A fixed count: the untimed part of an iteration (the waits and the synced write of the
+// recovery file) takes far longer than the timed one, which would otherwise need hundreds.
+BENCHMARK(typedKeys)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Repetitions(9);
+
+// The ratio at `fraction` of the paired ratios, in order.
+double pairedRatio(double fraction)
 {
-    bench->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(9);
+    if (typingRatios.empty())
+        return std::numeric_limits<double>::infinity();
+    const auto at = typingRatios.begin() + qsizetype(fraction * (typingRatios.size() - 1));
+    std::nth_element(typingRatios.begin(), at, typingRatios.end());
+    return *at;
 }
-
-BENCHMARK(typedKeys<true>)->Apply(typing);
-BENCHMARK(typedKeys<false>)->Apply(typing);
 
 // What the calling thread has used so far: its processor time, how often it gave up the
 // processor to wait (for a lock, for the disk), and how often other threads took it from it.
@@ -258,9 +281,9 @@ bool reportPause()
     return reportTarget("GUI thread pause writing a 1 MiB journal (ms)", pause, 16.0);
 }
 
-// Runs the typing benchmarks. Their panes are gone when it returns, so that no repaint of
-// theirs is counted in the pauses measured after.
-int runTypingBenchmarks(int argc, char **argv)
+// Runs the typing benchmark and prints its target. Its panes are gone when it returns, so that
+// no repaint of theirs is counted in the pauses measured after.
+bool reportTyping(int argc, char **argv)
 {
     QTemporaryDir folder;
     RecoveryJournal recovery(folder.filePath(QStringLiteral("recovery")));
@@ -270,10 +293,11 @@ int runTypingBenchmarks(int argc, char **argv)
     TypingPane off(bytes, nullptr);
     journalOn = &on;
     journalOff = &off;
-    return runBenchmarks(argc, argv,
-        { { "key press with the journal on over off, 1 MiB", "typedKeys<true>", "typedKeys<false>",
-            1.1 } },
-        true);
+    runBenchmarks(argc, argv, {});
+    std::fprintf(stderr, "journal on over off, %zu paired turns: quartiles %.2f, %.2f, %.2f\n",
+        typingRatios.size(), pairedRatio(0.25), pairedRatio(0.5), pairedRatio(0.75));
+    return reportTarget("key press with the journal on over off, 1 MiB (median of paired turns)",
+        pairedRatio(0.5), 1.1);
 }
 
 } // namespace
@@ -283,7 +307,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // A blinking caret repaints the focused pane now and then, in any timing.
     QApplication::setCursorFlashTime(0);
-    const int typing = runTypingBenchmarks(argc, argv);
+    const bool typing = reportTyping(argc, argv);
     const bool pause = reportPause();
-    return typing == 0 && pause ? 0 : 1;
+    return typing && pause ? 0 : 1;
 }

@@ -47,15 +47,9 @@ bool reportTarget(const std::string &name, double ratio, double limit)
     return ok;
 }
 
-int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets, bool interleaved)
+int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets)
 {
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char *> arguments { argv[0] };
-    if (interleaved)
-        arguments.push_back(interleaving);
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    benchmark::Initialize(&argc, argv);
     TargetReporter reporter;
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);

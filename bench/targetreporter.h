@@ -38,8 +38,5 @@ private:
 bool reportTarget(const std::string &name, double ratio, double limit);
 
 /// Runs the benchmarks that the command line selects and prints the targets' lines; 0 when every
-/// target was met. Interleaved, the repetitions of all benchmarks take turns in random order:
-/// for benchmarks that share their fixture, so that a slow spell of the machine falls on a
-/// target and its baseline alike. A flag on the command line still decides.
-int runBenchmarks(
-    int argc, char **argv, const std::vector<BenchTarget> &targets, bool interleaved = false);
+/// target was met.
+int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets);

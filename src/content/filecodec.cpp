@@ -88,6 +88,29 @@ QString todoSection(const QList<ListItem> &items)
     return formatSection(items, formatTodoLine, true);
 }
 
+// The Doing section, encoded line by line straight into `file`: the largest section is never
+// held whole as text, nor copied once encoded. Each line is encoded as its joined text would be.
+void appendDoingSection(QByteArray &file, const QList<ListItem> &items)
+{
+    bool first = true;
+    for (const ListItem &item : items) {
+        if (!first)
+            file.append('\n');
+        file.append(formatDoingLine(item).toUtf8());
+        first = false;
+    }
+}
+
+// The bytes of the Doing section when its text is ASCII, as it mostly is: room enough for the
+// usual section to be written without the buffer growing.
+qsizetype asciiDoingSize(const QList<ListItem> &items)
+{
+    qsizetype size = 0;
+    for (const ListItem &item : items)
+        size += qBound(qint64(0), item.level, maxLevel) * 4 + item.text.size() + 8;
+    return size;
+}
+
 // Decodes UTF-8 as it stands (a byte-order mark is a character here); clears `valid` when the
 // bytes are not well-formed.
 QString decodeUtf8(QByteArrayView bytes, bool &valid)
@@ -140,16 +163,18 @@ ReadResult decodeFile(QByteArrayView bytes, FileSections &sections)
 
 QByteArray encodeFile(const FileSections &sections)
 {
-    const QString separator = sectionSeparator();
-    const QByteArray lists = (formatSection(sections.doing, formatDoingLine) + separator
-        + todoSection(sections.todo) + separator)
-                                 .toUtf8();
-    // The Distractions are encoded straight into the file's buffer, without a copy of their own.
+    const QByteArray separator = sectionSeparator().toUtf8();
+    const QByteArray todo = todoSection(sections.todo).toUtf8();
     QStringEncoder encoder(QStringConverter::Utf8);
-    QByteArray file(
-        lists.size() + encoder.requiredSpace(sections.distractions.size()), Qt::Uninitialized);
-    std::copy(lists.begin(), lists.end(), file.begin());
-    char *end = encoder.appendToBuffer(file.data() + lists.size(), sections.distractions);
+    QByteArray file;
+    file.reserve(asciiDoingSize(sections.doing) + 2 * separator.size() + todo.size()
+        + encoder.requiredSpace(sections.distractions.size()));
+    appendDoingSection(file, sections.doing);
+    file.append(separator).append(todo).append(separator);
+    // The Distractions are encoded straight into the file's buffer, without a copy of their own.
+    const qsizetype listsEnd = file.size();
+    file.resize(listsEnd + encoder.requiredSpace(sections.distractions.size()));
+    char *end = encoder.appendToBuffer(file.data() + listsEnd, sections.distractions);
     file.truncate(end - file.data());
     return file;
 }
