@@ -44,7 +44,7 @@ constexpr int pauseRuns = 20;
 // No write may take longer than this; a write that never lands ends the wait all the same.
 constexpr qint64 writeDeadlineMs = 30000;
 
-// The journal of the typing benchmarks.
+// The journal of the typing benchmark.
 RecoveryJournal *typingJournal = nullptr;
 
 // A text that a view shows anew is laid out in the background during its first second, in
@@ -78,7 +78,7 @@ struct TypingPane
     DoingTextView pane;
 };
 
-// The panes with the journal on and off, made before the benchmarks run.
+// The panes with the journal on and off, made before the benchmark runs.
 TypingPane *journalOn = nullptr;
 TypingPane *journalOff = nullptr;
 
@@ -102,6 +102,9 @@ constexpr int settleMs = 300;
 double typingSeconds(TypingPane &typing, bool journalOn)
 {
     const int undoSteps = typing.pane.document()->availableUndoSteps();
+    typing.pane.activateWindow();
+    if (!QTest::qWaitForWindowActive(&typing.pane))
+        std::fprintf(stderr, "a pane did not become active\n");
     QTest::qWait(settleMs);
     QTest::keyClick(&typing.pane, Qt::Key_A);
     QElapsedTimer clock;
@@ -118,6 +121,10 @@ double typingSeconds(TypingPane &typing, bool journalOn)
     }
     seconds += clock.nsecsElapsed() / 1e9;
     restore(&typing.pane, undoSteps);
+    // Stops the journal's timer, which the keys started, before it fires in another turn.
+    typing.document.writeJournal();
+    if (journalOn)
+        typingJournal->waitForWrites();
     return seconds;
 }
 
@@ -131,7 +138,7 @@ std::vector<double> typingRatios;
 void typedKeys(benchmark::State &state)
 {
     for (auto _ : state) {
-        const bool onFirst = state.iterations() % 2 == 0;
+        const bool onFirst = typingRatios.size() % 2 == 0;
         double seconds[2] = {};
         for (const bool on : { onFirst, !onFirst })
             seconds[on] = typingSeconds(on ? *journalOn : *journalOff, on);

@@ -165,7 +165,9 @@ QByteArray encodeFile(const FileSections &sections)
 {
     const QByteArray separator = sectionSeparator().toUtf8();
     const QByteArray todo = todoSection(sections.todo).toUtf8();
-    QStringEncoder encoder(QStringConverter::Utf8);
+    // Stateless, so that a lone surrogate at the end is written as U+FFFD like any other, and
+    // not kept back for a next call that never comes.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QByteArray file;
     file.reserve(asciiDoingSize(sections.doing) + 2 * separator.size() + todo.size()
         + encoder.requiredSpace(sections.distractions.size()));

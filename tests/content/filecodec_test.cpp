@@ -50,6 +50,13 @@ TEST(FileCodec, WritesSectionsAsTheFileLinesOfTheirItems)
         { { {}, { { 0, false, "a" }, { 0, false, "" }, { 0, true, "b" } }, "" },
             documentFile("", "a\n\n~~b~~", "") },
         { { {}, {}, "\n\n  x\n\n" }, documentFile("", "", "\n\n  x\n\n") },
+        // A lone surrogate is no character: the lists write "?" for it, the Distractions U+FFFD,
+        // the last one too.
+        { { { { 0, false, QStringLiteral("a") + QChar(0xD800) },
+                { 0, false, QString(QChar(0xDC00)) } },
+              { { 0, false, QString(QChar(0xDC00)) } },
+              QChar(0xDC00) + QStringLiteral("x") + QChar(0xD800) },
+            documentFile("- a?\n- ?", "?") + "\xEF\xBF\xBDx\xEF\xBF\xBD" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(encodeFile(c.sections), c.bytes) << c.bytes.toStdString();
