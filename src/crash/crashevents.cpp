@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "crashevents.h"
 
+#include "crashhandler.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -89,8 +91,8 @@ QJsonObject launchEvent(const QDateTime &start, qint64 durationNs, double sample
         { "op", "app.launch" }, { "status", "ok" } };
     const QJsonObject duration { { "value", durationNs / 1e6 }, { "unit", "millisecond" } };
     return { { "type", "transaction" }, { "event_id", newId() }, { "transaction", "launch" },
-        { "platform", "native" }, { "release", "quillfold@" QUILLFOLD_VERSION },
-        { "start_timestamp", startSeconds }, { "timestamp", startSeconds + durationNs / 1e9 },
+        { "platform", "native" }, { "release", crashRelease }, { "start_timestamp", startSeconds },
+        { "timestamp", startSeconds + durationNs / 1e9 },
         { "contexts", QJsonObject { { "trace", trace } } },
         { "measurements", QJsonObject { { "app.launch", duration } } },
         { "sample_rate", sampleRate } };

@@ -259,7 +259,7 @@ void onFatalSignal(int signal)
 void installCrashHandler(const QString &directory, bool debug)
 {
     s_directory.append(QFile::encodeName(directory).constData());
-    const QByteArray header = "release quillfold@" QUILLFOLD_VERSION "\nos "
+    const QByteArray header = QByteArray("release ") + crashRelease + "\nos "
         + QSysInfo::prettyProductName().toUtf8() + "\nbacktrace\n";
     s_header.append(header.constData());
     s_debug = debug;

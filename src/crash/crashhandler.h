@@ -7,6 +7,8 @@ class QString;
 inline constexpr char crashReportSuffix[] = ".crash";
 /// Added to a report's name while it is being written; it loses it once the report is whole.
 inline constexpr char crashReportPartSuffix[] = ".part";
+/// The release that reports and launch events name: the application and its version.
+inline constexpr char crashRelease[] = "quillfold@" QUILLFOLD_VERSION;
 
 /// Catches the fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) on an alternate stack,
 /// writes a report file (signal, time, release, os, backtrace) into directory, which must exist,
