@@ -2,12 +2,14 @@
 #include "countdown.h"
 
 #include "base/diagnostics.h"
+#include "desktopnotification.h"
 #include "formattime.h"
 #include "maketimeimage.h"
 #include "maketrayicon.h"
 #include "suspendawareclock.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
@@ -24,15 +26,25 @@ Countdown::Countdown(Clock clock, Alert alert, QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &Countdown::fireTimer);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+}
+
+// A tray can come and go while the application runs (a desktop extension switched on or off),
+// so each start looks again.
+bool Countdown::findTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    if (!m_statusItem) {
         m_statusItem = new QSystemTrayIcon(this);
         connect(m_statusItem, &QSystemTrayIcon::activated, this, &Countdown::togglePopover);
     }
+    return true;
 }
 
 void Countdown::start(qint64 seconds, const QString &itemName)
 {
     m_currentItemName = itemName;
+    m_inTray = findTray();
     const qint64 limit = (std::numeric_limits<qint64>::max() - m_clock()) / 1000;
     m_duration = qBound(qint64(0), seconds, limit) * 1000;
     m_deadline = m_clock() + m_duration;
@@ -41,7 +53,7 @@ void Countdown::start(qint64 seconds, const QString &itemName)
     tick();
     // Shown only once it has its picture, and not at all when the alert came at once.
     if (m_statusItem && m_running)
-        m_statusItem->show();
+        m_statusItem->setVisible(m_inTray);
 }
 
 void Countdown::tick()
@@ -80,6 +92,7 @@ void Countdown::show(qint64 seconds, qreal fractionLeft)
         m_statusItem->setIcon(trayIcon(seconds, fractionLeft));
         m_statusItem->setToolTip(toolTip());
     }
+    emit timeLeftChanged(m_shownTime, m_inTray);
 }
 
 QString Countdown::toolTip() const
@@ -104,20 +117,24 @@ void Countdown::finish()
 {
     m_timer.stop();
     m_alerting = true;
-    m_alert();
+    m_alert(m_currentItemName);
     m_alerting = false;
     m_running = false;
     if (m_statusItem)
         m_statusItem->hide();
+    emit timeLeftChanged(QString(), m_inTray);
     emit timeIsUp();
 }
 
 namespace {
 
-void showTimesUp()
+// The notification reaches the user where the message box may not be seen at once: on another
+// workspace, or behind a full-screen window.
+void showTimesUp(DesktopNotification &notification, const QString &itemName)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-        QCoreApplication::translate("Countdown", "Time's up"));
+    const QString timesUp = QCoreApplication::translate("Countdown", "Time's up");
+    notification.send(timesUp, itemName);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), timesUp);
     box.exec();
 }
 
@@ -126,6 +143,12 @@ void showTimesUp()
 Countdown &sharedCountdown()
 {
     // Owned by the application, so that it goes before the tray does.
-    static Countdown *shared = new Countdown(suspendAwareMilliseconds, showTimesUp, qApp);
+    static Countdown *shared = [] {
+        auto *notification = new DesktopNotification(QDBusConnection::sessionBus(), qApp);
+        return new Countdown(
+            suspendAwareMilliseconds,
+            [notification](const QString &itemName) { showTimesUp(*notification, itemName); },
+            qApp);
+    }();
     return *shared;
 }

@@ -12,8 +12,9 @@ class QSystemTrayIcon;
 /// The one countdown of the application: the time left in the system tray, counted down to a
 /// deadline on a monotonic clock that counts time asleep, ending with "Time's up". A tick after
 /// a suspend shows the true time left, or alerts at once when the deadline has passed. A new start
-/// replaces the running countdown, which then never alerts. Where the desktop has no tray, the
-/// count and the alert work all the same.
+/// replaces the running countdown, which then never alerts. Each start looks for the tray anew;
+/// where the desktop has none, the count and the alert work all the same, and timeLeftChanged
+/// says so, for the windows to show the time instead.
 class Countdown : public QObject
 {
     Q_OBJECT
@@ -21,12 +22,13 @@ class Countdown : public QObject
 public:
     /// Milliseconds on a clock that never goes back and goes on while the machine sleeps.
     using Clock = std::function<qint64()>;
-    /// Shows "Time's up" and returns when the user has dismissed it.
-    using Alert = std::function<void()>;
+    /// Shows "Time's up" for the item of the countdown and returns when the user has dismissed
+    /// it.
+    using Alert = std::function<void(const QString &itemName)>;
 
     Countdown(Clock clock, Alert alert, QObject *parent = nullptr);
 
-    /// The tray item, or none where the desktop has no tray.
+    /// The tray item, made at the first start that finds a tray; none before.
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
 
     /// The label of the last start; stored only.
@@ -44,7 +46,8 @@ public:
     /// template picture.
     static QIcon trayIcon(qint64 seconds, qreal fractionLeft);
 
-    /// Counts down from `seconds`, showing the start time at once.
+    /// Counts down from `seconds`, showing the start time at once, in the tray where the desktop
+    /// has one now.
     void start(qint64 seconds, const QString &itemName);
 
     /// Shows the whole seconds left, rounded up; at the deadline shows 00:00 and alerts.
@@ -58,7 +61,12 @@ signals:
     /// The alert was dismissed: the application's windows should come to the front.
     void timeIsUp();
 
+    /// The time left, such as "24:59", at the start and whenever it changes; an empty text once
+    /// the countdown has ended. `inTray` says whether the tray shows it.
+    void timeLeftChanged(const QString &timeLeft, bool inTray);
+
 private:
+    bool findTray();
     void show(qint64 seconds, qreal fractionLeft);
     void finish();
 
@@ -71,9 +79,10 @@ private:
     qint64 m_deadline = 0;
     qint64 m_duration = 0;
     bool m_running = false;
+    bool m_inTray = false;
     bool m_alerting = false;
 };
 
-/// The countdown of the process, made on first use: suspendAwareMilliseconds, the
-/// alert as a message box, and a tray item where the desktop has a tray.
+/// The countdown of the process, made on first use: suspendAwareMilliseconds, and the alert as a
+/// desktop notification followed by a message box.
 Countdown &sharedCountdown();

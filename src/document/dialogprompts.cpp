@@ -106,6 +106,23 @@ QString DialogPrompts::chooseFileToSave(QWidget *window, const QString &suggeste
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
+bool DialogPrompts::askToAddDesktopShortcuts(QWidget *window)
+{
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+        QCoreApplication::translate("DialogPrompts",
+            "Quillfold's hot keys need keyboard shortcuts in GNOME Settings. Add Ctrl+Shift+J, "
+            "Ctrl+Shift+K and Ctrl+Shift+L now?"),
+        QMessageBox::NoButton, window);
+    QPushButton *add = box.addButton(
+        QCoreApplication::translate("DialogPrompts", "Add Shortcuts"), QMessageBox::AcceptRole);
+    QPushButton *notNow = box.addButton(
+        QCoreApplication::translate("DialogPrompts", "Not Now"), QMessageBox::RejectRole);
+    box.setDefaultButton(add);
+    box.setEscapeButton(notNow);
+    box.exec();
+    return box.clickedButton() == add;
+}
+
 void DialogPrompts::showError(QWidget *window, const QString &message)
 {
     QMessageBox::warning(window, QGuiApplication::applicationDisplayName(), message);

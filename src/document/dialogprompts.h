@@ -13,5 +13,6 @@ public:
     bool askToRecover(const QString &documentName) override;
     QString chooseFileToOpen(QWidget *window) override;
     QString chooseFileToSave(QWidget *window, const QString &suggestedPath) override;
+    bool askToAddDesktopShortcuts(QWidget *window) override;
     void showError(QWidget *window, const QString &message) override;
 };

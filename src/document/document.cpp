@@ -154,11 +154,21 @@ void Document::setFile(const QString &path, QByteArrayView bytes)
     updateTitle();
 }
 
+void Document::setTimeLeft(const QString &timeLeft)
+{
+    m_timeLeft = timeLeft;
+    updateTitle();
+}
+
 void Document::updateTitle()
 {
     if (!m_window)
         return;
-    m_window->setWindowTitle(displayName() + QStringLiteral("[*]"));
+    const QString name = displayName() + QStringLiteral("[*]");
+    m_window->setWindowTitle(m_timeLeft.isEmpty()
+            ? name
+            : tr("%1 – %2", "the countdown's time left, the document's name")
+                  .arg(m_timeLeft, name));
     m_window->setWindowModified(isModified());
 }
 

@@ -70,6 +70,10 @@ public:
     /// Focuses the pane in the document's window, with its caret scrolled into view.
     void enableWindow(Pane pane);
 
+    /// Puts the countdown's time left, such as "24:59", before the name in the window title;
+    /// an empty one leaves the plain name.
+    void setTimeLeft(const QString &timeLeft);
+
 signals:
     void modifiedChanged(bool modified);
 
@@ -91,4 +95,5 @@ private:
     QTimer m_journalTimer;
     FileMonitor m_file;
     QString m_notice;
+    QString m_timeLeft;
 };

@@ -7,7 +7,7 @@
 #include "document.h"
 #include "documentprompts.h"
 #include "editors/textview.h"
-#include "hotkeys/globalshortcut.h"
+#include "hotkeys/desktophotkeys.h"
 #include "recoveryjournal.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
@@ -28,7 +28,24 @@ DocumentController::DocumentController(
     , m_settings(settings)
     , m_prompts(prompts)
     , m_journal(new RecoveryJournal(RecoveryJournal::defaultFolder(), this))
+    , m_hotKeys(new DesktopHotKeys(
+          {
+              { paneName(Pane::Doing), tr("Doing"), Qt::CTRL | Qt::SHIFT | Qt::Key_J },
+              { paneName(Pane::Todo), tr("Todo"), Qt::CTRL | Qt::SHIFT | Qt::Key_K },
+              { paneName(Pane::Distractions), tr("Distractions"),
+                  Qt::CTRL | Qt::SHIFT | Qt::Key_L },
+          },
+          this))
 {
+    connect(m_hotKeys, &DesktopHotKeys::activated, this, [this](const QString &id) {
+        if (const std::optional<Pane> pane = paneFromName(id))
+            activatePane(*pane);
+    });
+    connect(
+        m_hotKeys, &DesktopHotKeys::statusChanged, this, &DocumentController::updateHotKeyStatus);
+    // Queued, so that the question comes once the start has shown its windows.
+    connect(m_hotKeys, &DesktopHotKeys::desktopShortcutsOffered, this,
+        &DocumentController::offerDesktopShortcuts, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
@@ -197,48 +214,29 @@ void DocumentController::showWindows()
 
 void DocumentController::registerShortcuts()
 {
-    m_activateDoing
-        = registerShortcut(Qt::Key_J, Pane::Doing, tr("Show Quillfold with Doing focused"));
-    m_activateTodo
-        = registerShortcut(Qt::Key_K, Pane::Todo, tr("Show Quillfold with Todo focused"));
-    m_activateDistractions = registerShortcut(
-        Qt::Key_L, Pane::Distractions, tr("Show Quillfold with Distractions focused"));
-    if (!GlobalShortcut::isSupported()) {
-        qCWarning(lcQuillfold).noquote()
-            << "this desktop offers no global hot keys; bind “quillfold --pane doing”, "
-               "“quillfold --pane todo” and “quillfold --pane distractions” to keys in its "
-               "keyboard settings";
-    }
-    updateHotKeyStatus();
+    m_hotKeys->registerKeys();
 }
 
 QList<Pane> DocumentController::unavailableHotKeys() const
 {
     QList<Pane> panes;
-    for (const auto &[pane, shortcut] : hotKeys()) {
-        if (!shortcut || !shortcut->isActive())
+    for (Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions }) {
+        if (!m_hotKeys->status(paneName(pane)).active)
             panes.append(pane);
     }
     return panes;
 }
 
-QMap<Pane, QString> DocumentController::hotKeyTriggers() const
+// Asked once for good: a later start, or another desktop, does not ask again.
+void DocumentController::offerDesktopShortcuts()
 {
-    QMap<Pane, QString> triggers;
-    for (const auto &[pane, shortcut] : hotKeys()) {
-        if (shortcut && shortcut->isActive() && !shortcut->triggerDescription().isEmpty())
-            triggers.insert(pane, shortcut->triggerDescription());
-    }
-    return triggers;
-}
-
-std::array<std::pair<Pane, GlobalShortcut *>, 3> DocumentController::hotKeys() const
-{
-    return { {
-        { Pane::Doing, m_activateDoing.get() },
-        { Pane::Todo, m_activateTodo.get() },
-        { Pane::Distractions, m_activateDistractions.get() },
-    } };
+    if (m_settings->value(desktopShortcutsOfferedKey).toBool()
+        || !m_hotKeys->canAddDesktopShortcuts())
+        return;
+    m_settings->setValue(desktopShortcutsOfferedKey, true);
+    QWidget *window = m_documents.isEmpty() ? nullptr : m_documents.constFirst()->window();
+    if (m_prompts->askToAddDesktopShortcuts(window))
+        m_hotKeys->addDesktopShortcuts();
 }
 
 void DocumentController::activatePane(Pane pane)
@@ -248,12 +246,21 @@ void DocumentController::activatePane(Pane pane)
         document->enableWindow(pane);
 }
 
-void DocumentController::startCountdown(const QString &duration)
+void DocumentController::startCountdown(const QString &duration, const QString &task)
 {
     Countdown &countdown = sharedCountdown();
     connect(&countdown, &Countdown::timeIsUp, this, &DocumentController::showWindows,
         Qt::UniqueConnection);
-    countdown.start(parseDuration(duration), QStringLiteral("testing 123"));
+    connect(&countdown, &Countdown::timeLeftChanged, this, &DocumentController::showTimeLeft,
+        Qt::UniqueConnection);
+    countdown.start(parseDuration(duration), task);
+}
+
+void DocumentController::showTimeLeft(const QString &timeLeft, bool inTray)
+{
+    m_timeLeft = inTray ? QString() : timeLeft;
+    for (Document *document : std::as_const(m_documents))
+        document->setTimeLeft(m_timeLeft);
 }
 
 void DocumentController::hideApplication()
@@ -332,16 +339,21 @@ Document *DocumentController::documentOfFile(const QString &path) const
     return nullptr;
 }
 
+// A window comes back as it was: showNormal() would take a maximized one out of its maximized
+// state, so only a minimized one leaves its state, keeping the rest.
 void DocumentController::bringForward(Document *document)
 {
-    document->window()->showNormal();
-    document->window()->raise();
-    document->window()->activateWindow();
+    SingleWindowController *window = document->window();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void DocumentController::display(Document *document)
 {
     m_documents.append(document);
+    document->setTimeLeft(m_timeLeft);
     document->makeWindow(m_settings);
     updateHotKeyStatus();
     connectMenu(document);
@@ -375,6 +387,13 @@ void DocumentController::connectMenu(Document *document)
     connect(document, &Document::modifiedChanged, revert, enableRevert);
     connect(window->viewController(), &SingleViewController::countdownRequested, this,
         &DocumentController::startCountdown);
+    SingleViewController *view = window->viewController();
+    connect(view, &SingleViewController::keyboardShortcutsAboutToShow, this,
+        &DocumentController::updateHotKeyStatus);
+    connect(view, &SingleViewController::addDesktopShortcutsRequested, m_hotKeys,
+        &DesktopHotKeys::addDesktopShortcuts);
+    connect(view, &SingleViewController::removeDesktopShortcutsRequested, m_hotKeys,
+        &DesktopHotKeys::removeDesktopShortcuts);
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);
 }
@@ -460,23 +479,15 @@ bool DocumentController::confirmOverwrite(Document *document)
     return false;
 }
 
-std::unique_ptr<GlobalShortcut> DocumentController::registerShortcut(
-    Qt::Key key, Pane pane, const QString &description)
-{
-    auto shortcut = std::make_unique<GlobalShortcut>(
-        QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key), paneName(pane), description);
-    connect(shortcut.get(), &GlobalShortcut::activated, this, [this, pane] { activatePane(pane); });
-    connect(shortcut.get(), &GlobalShortcut::activeChanged, this,
-        &DocumentController::updateHotKeyStatus);
-    connect(shortcut.get(), &GlobalShortcut::triggerDescriptionChanged, this,
-        &DocumentController::updateHotKeyStatus);
-    return shortcut;
-}
-
+// Read anew each time: keys kept in the desktop's settings may have changed there.
 void DocumentController::updateHotKeyStatus()
 {
-    const QString text
-        = SingleViewController::keyboardShortcutsText(unavailableHotKeys(), hotKeyTriggers());
+    QMap<Pane, HotKeyStatus> status;
+    for (Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions })
+        status.insert(pane, m_hotKeys->status(paneName(pane)));
+    const QString text = SingleViewController::keyboardShortcutsText(status, m_hotKeys->advice());
+    const bool canAdd = m_hotKeys->canAddDesktopShortcuts();
+    const bool canRemove = m_hotKeys->canRemoveDesktopShortcuts();
     for (Document *document : std::as_const(m_documents))
-        document->window()->viewController()->setKeyboardShortcutsText(text);
+        document->window()->viewController()->setKeyboardShortcuts(text, canAdd, canRemove);
 }

@@ -12,8 +12,8 @@
 #include <utility>
 
 class Document;
+class DesktopHotKeys;
 class DocumentPrompts;
-class GlobalShortcut;
 class QSettings;
 class RecoveryJournal;
 
@@ -83,8 +83,12 @@ public:
     void showWindows();
 
     /// Claims the hot keys Ctrl+Shift+J, K and L (Command-Shift on macOS) for the whole
-    /// desktop, bringing the Doing, Todo and Distractions pane forward.
+    /// desktop, bringing the Doing, Todo and Distractions pane forward. Where the desktop can
+    /// keep them only in its own settings, offers once to add them there.
     void registerShortcuts();
+
+    /// The hot keys on this desktop.
+    DesktopHotKeys *hotKeys() const { return m_hotKeys; }
 
     /// The panes whose hot key the desktop does not deliver.
     QList<Pane> unavailableHotKeys() const;
@@ -92,8 +96,9 @@ public:
     /// Brings every document's window forward with the pane focused.
     void activatePane(Pane pane);
 
-    /// Starts the application's countdown with a duration text, such as "25m".
-    void startCountdown(const QString &duration);
+    /// Starts the application's countdown with a duration text, such as "25m", for a task.
+    /// Where the desktop has no tray, each window's title shows the time left while it runs.
+    void startCountdown(const QString &duration, const QString &task);
 
     /// Hides every document window; the application keeps running, and a hot key or a new
     /// start brings the windows back.
@@ -116,6 +121,7 @@ private:
     Document *documentOfFile(const QString &path) const;
     void display(Document *document);
     void bringForward(Document *document);
+    void showTimeLeft(const QString &timeLeft, bool inTray);
     void connectMenu(Document *document);
     Document *readAndDisplay(const QString &path, QString *error);
     void fillRecentMenu(Document *document);
@@ -125,18 +131,14 @@ private:
     bool askToSaveChanges(Document *document);
     void revertToFile(Document *document);
     bool confirmOverwrite(Document *document);
-    std::unique_ptr<GlobalShortcut> registerShortcut(
-        Qt::Key key, Pane pane, const QString &description);
-    std::array<std::pair<Pane, GlobalShortcut *>, 3> hotKeys() const;
-    /// The keys the desktop chose for the panes' hot keys, as it names them, where it says.
-    QMap<Pane, QString> hotKeyTriggers() const;
+    void offerDesktopShortcuts();
     void updateHotKeyStatus();
 
     QSettings *m_settings;
     DocumentPrompts *m_prompts;
     RecoveryJournal *m_journal;
     QList<Document *> m_documents;
-    std::unique_ptr<GlobalShortcut> m_activateTodo;
-    std::unique_ptr<GlobalShortcut> m_activateDoing;
-    std::unique_ptr<GlobalShortcut> m_activateDistractions;
+    /// The countdown's time left for the window titles; empty while the tray shows it.
+    QString m_timeLeft;
+    DesktopHotKeys *m_hotKeys;
 };

@@ -35,6 +35,10 @@ public:
     /// Where to save a document, or an empty string.
     virtual QString chooseFileToSave(QWidget *window, const QString &suggestedPath) = 0;
 
+    /// Whether to add the hot keys to the desktop's own keyboard settings, where the desktop
+    /// binds them only there.
+    virtual bool askToAddDesktopShortcuts(QWidget *window) = 0;
+
     /// Tells of a failure.
     virtual void showError(QWidget *window, const QString &message) = 0;
 };

@@ -8,3 +8,6 @@ inline constexpr QLatin1StringView recentDocumentsKey("recentDocuments");
 
 /// The address the Help command opens, in place of the help page that comes with the program.
 inline constexpr QLatin1StringView helpArticleAddressKey("helpArticleAddress");
+
+/// True once the user was asked whether to add the hot keys to the desktop's own settings.
+inline constexpr QLatin1StringView desktopShortcutsOfferedKey("desktopShortcutsOffered");

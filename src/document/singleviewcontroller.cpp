@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -134,28 +135,36 @@ QUrl SingleViewController::helpArticleAddress() const
 }
 
 QString SingleViewController::keyboardShortcutsText(
-    const QList<Pane> &unavailableHotKeys, const QMap<Pane, QString> &triggers)
+    const QMap<Pane, HotKeyStatus> &hotKeys, const QString &advice)
 {
-    const std::tuple<Pane, QString, QString> hotKeys[] = {
+    const std::tuple<Pane, QString, QString> keys[] = {
         { Pane::Doing, QStringLiteral("Doing - "), QStringLiteral("⌘⇧J") },
         { Pane::Todo, QStringLiteral("Todo - "), QStringLiteral("⌘⇧K") },
         { Pane::Distractions, QStringLiteral("Distractions - "), QStringLiteral("⌘⇧L") },
     };
     QString text = QStringLiteral("Global Hotkeys:\n");
-    QString commands;
-    for (const auto &[pane, title, keys] : hotKeys) {
-        const bool unavailable = unavailableHotKeys.contains(pane);
-        text += title + triggers.value(pane, keys)
-            + (unavailable ? tr(" (not available)") : QString()) + u'\n';
-        if (unavailable)
-            commands += QStringLiteral("quillfold --pane ") + paneName(pane) + u'\n';
+    for (const auto &[pane, title, defaultKeys] : keys) {
+        const HotKeyStatus status = hotKeys.value(pane, { true, QString(), QString() });
+        text += title + (status.keys.isEmpty() ? defaultKeys : status.keys);
+        if (!status.active) {
+            text += status.problem.isEmpty() ? tr(" (not available)")
+                                             : tr(" (not available: %1)").arg(status.problem);
+        }
+        text += u'\n';
     }
     text += QStringLiteral("Hide windows - Esc\n");
-    if (!commands.isEmpty())
-        text += tr("\nBind in the desktop's keyboard settings instead:\n") + commands;
+    if (!advice.isEmpty())
+        text += u'\n' + advice + u'\n';
     return platformKeyText(text
         + QStringLiteral("\nDoing:\nNew task - return\nComplete task - ⇧ return\n\n"
                          "Todo: Complete task - ⇧ return\nMark incomplete - ⌘⇧X"));
+}
+
+void SingleViewController::setKeyboardShortcuts(const QString &text, bool canAdd, bool canRemove)
+{
+    m_keyboardShortcutsText = text;
+    m_canAddDesktopShortcuts = canAdd;
+    m_canRemoveDesktopShortcuts = canRemove;
 }
 
 void SingleViewController::menuDoing()
@@ -178,12 +187,31 @@ void SingleViewController::menuHelp()
     QDesktopServices::openUrl(helpArticleAddress());
 }
 
+// After adding or removing the desktop's shortcuts, the alert comes again, showing the outcome.
 void SingleViewController::keyboardShortcurts()
 {
-    QMessageBox alert(m_doing->window());
-    alert.setWindowTitle(tr("Keyboard Shortcuts"));
-    alert.setText(m_keyboardShortcutsText);
-    alert.exec();
+    for (;;) {
+        emit keyboardShortcutsAboutToShow();
+        QMessageBox alert(m_doing->window());
+        alert.setWindowTitle(tr("Keyboard Shortcuts"));
+        alert.setText(m_keyboardShortcutsText);
+        QPushButton *add = m_canAddDesktopShortcuts
+            ? alert.addButton(tr("Add Shortcuts"), QMessageBox::ActionRole)
+            : nullptr;
+        QPushButton *remove = m_canRemoveDesktopShortcuts
+            ? alert.addButton(tr("Remove Shortcuts"), QMessageBox::DestructiveRole)
+            : nullptr;
+        QPushButton *ok = alert.addButton(QMessageBox::Ok);
+        alert.setDefaultButton(ok);
+        alert.setEscapeButton(ok);
+        alert.exec();
+        if (add && alert.clickedButton() == add)
+            emit addDesktopShortcutsRequested();
+        else if (remove && alert.clickedButton() == remove)
+            emit removeDesktopShortcutsRequested();
+        else
+            return;
+    }
 }
 
 void SingleViewController::clickedComplete()

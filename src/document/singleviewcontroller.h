@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "hotkeys/desktophotkeys.h"
 #include "pane.h"
 
 #include <QList>
@@ -56,15 +57,16 @@ public:
     /// program.
     QUrl helpArticleAddress() const;
 
-    /// The text of the keyboard shortcuts alert; hot keys of the unavailable panes are marked
-    /// so, with the commands to bind to other keys instead. A pane's hot key reads as in
-    /// `triggers` where the desktop chose the keys.
+    /// The text of the keyboard shortcuts alert. A pane's hot key reads as its status names the
+    /// keys, where it does; one that is not active is marked so, with the reason where known.
+    /// The advice, what the user can do about the hot keys, follows them.
     static QString keyboardShortcutsText(
-        const QList<Pane> &unavailableHotKeys = {}, const QMap<Pane, QString> &triggers = {});
+        const QMap<Pane, HotKeyStatus> &hotKeys = {}, const QString &advice = {});
 
-    /// Sets the text of the keyboard shortcuts alert, as keyboardShortcutsText() makes it for
-    /// the hot keys as the desktop delivers them.
-    void setKeyboardShortcutsText(const QString &text) { m_keyboardShortcutsText = text; }
+    /// Sets what the keyboard shortcuts alert shows: its text, as keyboardShortcutsText()
+    /// makes it, and whether it offers to add the hot keys to the desktop's settings or to
+    /// remove them.
+    void setKeyboardShortcuts(const QString &text, bool canAdd = false, bool canRemove = false);
 
 public slots:
     void menuDoing();
@@ -77,8 +79,16 @@ public slots:
     void clickedTodoNotComplete();
 
 signals:
-    /// A duration link was clicked: a countdown of that duration, such as "25m", should start.
-    void countdownRequested(const QString &duration);
+    /// The keyboard shortcuts alert is about to show: the moment to set what it shows.
+    void keyboardShortcutsAboutToShow();
+    /// The user asked the alert to add the hot keys to the desktop's settings.
+    void addDesktopShortcutsRequested();
+    /// The user asked the alert to remove the hot keys from the desktop's settings.
+    void removeDesktopShortcutsRequested();
+
+    /// A duration link was clicked: a countdown of that duration, such as "25m", should start
+    /// for the task of the Doing line that holds it.
+    void countdownRequested(const QString &duration, const QString &task);
 
 private:
     QList<TextView *> panes() const;
@@ -92,4 +102,6 @@ private:
     QSettings *m_settings;
     Content *m_content = nullptr;
     QString m_keyboardShortcutsText = keyboardShortcutsText();
+    bool m_canAddDesktopShortcuts = false;
+    bool m_canRemoveDesktopShortcuts = false;
 };

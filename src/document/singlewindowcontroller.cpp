@@ -15,23 +15,7 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     m_ui->setupUi(this);
     m_viewController = new SingleViewController(
         m_ui->doingTextView, m_ui->todoTextView, m_ui->distractionsTextView, settings, this);
-    const std::pair<QAction *, QKeySequence::StandardKey> standardKeys[] = {
-        { m_ui->newAction, QKeySequence::New },
-        { m_ui->openAction, QKeySequence::Open },
-        { m_ui->saveAction, QKeySequence::Save },
-        { m_ui->saveAsAction, QKeySequence::SaveAs },
-        { m_ui->closeAction, QKeySequence::Close },
-        { m_ui->quitAction, QKeySequence::Quit },
-        { m_ui->undoAction, QKeySequence::Undo },
-        { m_ui->redoAction, QKeySequence::Redo },
-        { m_ui->cutAction, QKeySequence::Cut },
-        { m_ui->copyAction, QKeySequence::Copy },
-        { m_ui->pasteAction, QKeySequence::Paste },
-        { m_ui->selectAllAction, QKeySequence::SelectAll },
-        { m_ui->helpAction, QKeySequence::HelpContents },
-    };
-    for (const auto &[action, key] : standardKeys)
-        action->setShortcuts(key);
+    setUpStandardKeys();
     SingleViewController *view = m_viewController;
     connect(m_ui->doingAction, &QAction::triggered, view, &SingleViewController::menuDoing);
     connect(m_ui->todoAction, &QAction::triggered, view, &SingleViewController::menuTodo);
@@ -90,6 +74,36 @@ void SingleWindowController::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     emit closeRequested();
+}
+
+// Each command takes the platform's key for it; where the platform names none (Qt's generic
+// theme, outside GNOME and KDE, has none for Save As), the key most desktops use.
+void SingleWindowController::setUpStandardKeys()
+{
+    const struct
+    {
+        QAction *action;
+        QKeySequence::StandardKey standard;
+        QKeyCombination common;
+    } standardKeys[] = {
+        { m_ui->newAction, QKeySequence::New, Qt::CTRL | Qt::Key_N },
+        { m_ui->openAction, QKeySequence::Open, Qt::CTRL | Qt::Key_O },
+        { m_ui->saveAction, QKeySequence::Save, Qt::CTRL | Qt::Key_S },
+        { m_ui->saveAsAction, QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S },
+        { m_ui->closeAction, QKeySequence::Close, Qt::CTRL | Qt::Key_W },
+        { m_ui->quitAction, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q },
+        { m_ui->undoAction, QKeySequence::Undo, Qt::CTRL | Qt::Key_Z },
+        { m_ui->redoAction, QKeySequence::Redo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z },
+        { m_ui->cutAction, QKeySequence::Cut, Qt::CTRL | Qt::Key_X },
+        { m_ui->copyAction, QKeySequence::Copy, Qt::CTRL | Qt::Key_C },
+        { m_ui->pasteAction, QKeySequence::Paste, Qt::CTRL | Qt::Key_V },
+        { m_ui->selectAllAction, QKeySequence::SelectAll, Qt::CTRL | Qt::Key_A },
+        { m_ui->helpAction, QKeySequence::HelpContents, QKeyCombination(Qt::Key_F1) },
+    };
+    for (const auto &[action, standard, common] : standardKeys) {
+        const QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+        action->setShortcuts(keys.isEmpty() ? QList<QKeySequence> { common } : keys);
+    }
 }
 
 // The edit commands act on the pane that has, or last had, the focus in this window.

@@ -50,6 +50,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void setUpStandardKeys();
     void setUpEditActions();
 
     std::unique_ptr<Ui::SingleWindowController> m_ui;

@@ -175,9 +175,11 @@ void DoingTextView::mouseReleaseEvent(QMouseEvent *event)
 {
     TextView::mouseReleaseEvent(event);
     const QString duration = std::exchange(m_pressedDuration, QString());
-    if (!duration.isEmpty() && !textCursor().hasSelection()
-        && durationUnder(event->position().toPoint()) == duration)
-        emit durationClicked(duration);
+    const int position = positionUnder(event->position().toPoint());
+    // The line's indentation is its margin and its completion a format, so its text is the task.
+    if (!duration.isEmpty() && !textCursor().hasSelection() && position >= 0
+        && durationAt(position) == duration)
+        emit durationClicked(duration, verbatimText(document()->findBlock(position)));
 }
 
 // Repairs the levels within the edit's undo step when it took a line break away, so that one
@@ -207,10 +209,15 @@ void DoingTextView::moveCaretTo(int position)
     setTextCursor(cursor);
 }
 
-QString DoingTextView::durationUnder(const QPoint &viewportPoint) const
+// The character position at a point of the viewport, or -1 off the text.
+int DoingTextView::positionUnder(const QPoint &viewportPoint) const
 {
     const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const int position
-        = document()->documentLayout()->hitTest(viewportPoint + scrolled, Qt::ExactHit);
+    return document()->documentLayout()->hitTest(viewportPoint + scrolled, Qt::ExactHit);
+}
+
+QString DoingTextView::durationUnder(const QPoint &viewportPoint) const
+{
+    const int position = positionUnder(viewportPoint);
     return position < 0 ? QString() : durationAt(position);
 }

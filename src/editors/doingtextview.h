@@ -51,8 +51,9 @@ public slots:
     void undoOccurred();
 
 signals:
-    /// A duration link was clicked; `duration` is its text, such as "25m".
-    void durationClicked(const QString &duration);
+    /// A duration link was clicked; `duration` is its text, such as "25m", and `task` the text
+    /// of the line that holds it.
+    void durationClicked(const QString &duration, const QString &task);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -66,6 +67,7 @@ private:
     void linkDurations(QTextDocument *document);
     bool lastLineBlank() const;
     void moveCaretTo(int position);
+    int positionUnder(const QPoint &viewportPoint) const;
     QString durationUnder(const QPoint &viewportPoint) const;
 
     DoingContent m_content;

@@ -2,6 +2,7 @@
 #include "globalshortcut.h"
 
 #include "base/applicationid.h"
+#include "kglobalaccelgrab.h"
 #include "portalshortcutgrab.h"
 #include "portalshortcutsession.h"
 #include "shortcutgrab.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum class Backend { None, X11, Portal };
+using Backend = GlobalShortcut::Backend;
 
 // In a Wayland session, grabs of the X server reach only its own programs' windows, so the
 // portal is the one way there even for a program that runs on XWayland.
@@ -37,13 +38,6 @@ Backend detectBackend()
     return Backend::None;
 }
 
-// Asking the portal takes a round trip on the bus; the answer holds for the process.
-Backend backend()
-{
-    static const Backend detected = detectBackend();
-    return detected;
-}
-
 // The shortcuts that exist at once share one portal session; it closes with the last of them.
 std::shared_ptr<PortalShortcutSession> portalSession()
 {
@@ -57,15 +51,17 @@ std::shared_ptr<PortalShortcutSession> portalSession()
 }
 
 std::unique_ptr<ShortcutGrab> makeGrab(
-    QKeyCombination combination, const QString &id, const QString &description)
+    Backend backend, QKeyCombination combination, const QString &id, const QString &description)
 {
-    switch (backend()) {
+    switch (backend) {
 #ifdef QUILLFOLD_HAVE_XCB
     case Backend::X11:
         return std::make_unique<XcbShortcutGrab>(combination);
 #endif
     case Backend::Portal:
         return std::make_unique<PortalShortcutGrab>(portalSession(), id, description, combination);
+    case Backend::KGlobalAccel:
+        return std::make_unique<KGlobalAccelGrab>(combination, id, description);
     default:
         return nullptr;
     }
@@ -73,11 +69,11 @@ std::unique_ptr<ShortcutGrab> makeGrab(
 
 } // namespace
 
-GlobalShortcut::GlobalShortcut(
-    QKeyCombination combination, const QString &id, const QString &description, QObject *parent)
+GlobalShortcut::GlobalShortcut(Backend backend, QKeyCombination combination, const QString &id,
+    const QString &description, QObject *parent)
     : QObject(parent)
     , m_combination(combination)
-    , m_grab(makeGrab(combination, id, description))
+    , m_grab(makeGrab(backend, combination, id, description))
 {
     if (!m_grab)
         return;
@@ -87,6 +83,7 @@ GlobalShortcut::GlobalShortcut(
     connect(m_grab.get(), &ShortcutGrab::activeChanged, this, &GlobalShortcut::activeChanged);
     connect(m_grab.get(), &ShortcutGrab::triggerDescriptionChanged, this,
         &GlobalShortcut::triggerDescriptionChanged);
+    connect(m_grab.get(), &ShortcutGrab::failed, this, &GlobalShortcut::failed);
 }
 
 GlobalShortcut::~GlobalShortcut() = default;
@@ -101,7 +98,7 @@ QString GlobalShortcut::triggerDescription() const
     return m_grab ? m_grab->triggerDescription() : QString();
 }
 
-bool GlobalShortcut::isSupported()
+GlobalShortcut::Backend GlobalShortcut::sessionBackend()
 {
-    return backend() != Backend::None;
+    return detectBackend();
 }

@@ -8,17 +8,21 @@
 
 class ShortcutGrab;
 
-/// A key combination claimed for the whole desktop: registered when made, given back when
-/// destroyed. `activated` is emitted on the GUI thread each time it is pressed, whichever
-/// application is in front. A combination that the desktop refuses never fires. Desktops that
-/// let the user choose the keys show the id's description in their settings.
+/// A key combination claimed for the whole desktop through one of its services: registered
+/// when made, given back when destroyed. `activated` is emitted on the GUI thread each time it
+/// is pressed, whichever application is in front. A combination that the desktop refuses never
+/// fires. Desktops that let the user choose the keys show the id's description in their
+/// settings.
 class GlobalShortcut : public QObject
 {
     Q_OBJECT
 
 public:
-    GlobalShortcut(QKeyCombination combination, const QString &id, const QString &description,
-        QObject *parent = nullptr);
+    /// The desktop services that claim keys for the whole desktop.
+    enum class Backend { None, X11, Portal, KGlobalAccel };
+
+    GlobalShortcut(Backend backend, QKeyCombination combination, const QString &id,
+        const QString &description, QObject *parent = nullptr);
     ~GlobalShortcut() override;
 
     QKeyCombination combination() const { return m_combination; }
@@ -30,11 +34,15 @@ public:
     /// keys than `combination`; empty where the desktop does not say.
     QString triggerDescription() const;
 
-    /// True when this desktop has a way of claiming keys for the whole desktop at all.
-    static bool isSupported();
+    /// The service this session offers first: grabs of the X server outside Wayland, the
+    /// desktop portal in Wayland where it offers global shortcuts; None otherwise. Asks the
+    /// session bus, and waits for its answer.
+    static Backend sessionBackend();
 
 signals:
     void activated();
+    /// The service refused to bind any key of the application: it is of no use here.
+    void failed();
     void activeChanged(bool active);
     void triggerDescriptionChanged();
 

@@ -17,6 +17,7 @@ PortalShortcutGrab::PortalShortcutGrab(std::shared_ptr<PortalShortcutSession> se
     });
     connect(m_session.get(), &PortalShortcutSession::bindingsChanged, this,
         &PortalShortcutGrab::update);
+    connect(m_session.get(), &PortalShortcutSession::failed, this, &ShortcutGrab::failed);
 }
 
 void PortalShortcutGrab::update()

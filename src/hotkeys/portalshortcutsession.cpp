@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -23,6 +24,9 @@ const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.Global
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 const QString registryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
+// The Request's response when the user dismissed the portal's question; other non-zero
+// responses are failures.
+constexpr uint cancelledResponse = 1;
 constexpr int registryTimeoutMs = 2000;
 
 /// One entry of the portal's shortcut list: an id and its properties.
@@ -175,7 +179,10 @@ void PortalShortcutSession::createSession()
 void PortalShortcutSession::onSessionCreated(uint response, const QVariantMap &results)
 {
     if (response != 0) {
-        warnUnbound();
+        if (response == cancelledResponse)
+            warnUnbound();
+        else
+            fail();
         return;
     }
     m_session = QDBusObjectPath(results.value(QStringLiteral("session_handle")).toString());
@@ -213,6 +220,13 @@ void PortalShortcutSession::onShortcutsBound(uint response, const QVariantMap &r
         shortcut.bound = false;
     if (response == 0)
         noteBound(results.value(QStringLiteral("shortcuts")));
+    const bool anyBound = std::any_of(m_shortcuts.cbegin(), m_shortcuts.cend(),
+        [](const Shortcut &shortcut) { return shortcut.bound; });
+    // A portal whose desktop has no global shortcuts may answer success and bind nothing.
+    if (!anyBound && response != cancelledResponse) {
+        fail();
+        return;
+    }
     emit bindingsChanged();
     warnUnbound();
 }
@@ -278,10 +292,18 @@ void PortalShortcutSession::callWithRequest(const QString &method, QList<QVarian
             if (finished->isError()) {
                 qCDebug(lcQuillfold).noquote()
                     << "the desktop portal refused a call:" << finished->error().message();
-                warnUnbound();
+                fail();
             }
             finished->deleteLater();
         });
+}
+
+// Whoever uses the session decides what to tell the user; nothing is warned here.
+void PortalShortcutSession::fail()
+{
+    for (Shortcut &shortcut : m_shortcuts)
+        shortcut.bound = false;
+    emit failed();
 }
 
 // Once for each key: a second request for a late shortcut repeats no earlier warning.

@@ -44,6 +44,9 @@ public:
 
 signals:
     void activated(const QString &id);
+    /// The portal could not make the session or bind any shortcut, for a reason other than the
+    /// user's refusal: it is of no use in this session.
+    void failed();
     /// Which shortcuts are bound, or with which keys, changed.
     void bindingsChanged();
 
@@ -73,6 +76,7 @@ private:
     void callWithRequest(const QString &method, QList<QVariant> arguments,
         const QVariantMap &options, const char *responseSlot);
     void warnUnbound();
+    void fail();
 
     QList<Shortcut> m_shortcuts;
     QDBusObjectPath m_session;

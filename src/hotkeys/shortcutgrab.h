@@ -23,6 +23,9 @@ public:
 signals:
     /// The combination was pressed, whichever application is in front.
     void pressed();
+    /// The desktop refused to bind the combination, for a reason that holds for every
+    /// combination (the service is missing or broken), not because another program holds it.
+    void failed();
     void activeChanged(bool active);
     void triggerDescriptionChanged();
 };

@@ -21,10 +21,12 @@ protected:
 
     qint64 now = 1000;
     int alerts = 0;
+    QString alertedItem;
     std::function<void()> duringAlert = [] {};
     Countdown countdown { [this] { return now; },
-        [this] {
+        [this](const QString &itemName) {
             ++alerts;
+            alertedItem = itemName;
             duringAlert();
         } };
 };
@@ -47,6 +49,32 @@ TEST_F(CountdownTest, ShowsTheStartAtOnceAndCountsDownToTheAlert)
     EXPECT_FALSE(countdown.isRunning());
     after(1000);
     EXPECT_EQ(alerts, 1);
+}
+
+// The times the windows show in place of a tray: every time the tray picture changes, the new
+// start's time at once, and an empty text once the alert is dismissed.
+TEST_F(CountdownTest, EachShownTimeIsSignalledAndAnEmptyOneAfterTheAlert)
+{
+    QStringList shown;
+    QStringList shownDuringAlert;
+    duringAlert = [&] { shownDuringAlert = shown; };
+    QObject::connect(
+        &countdown, &Countdown::timeLeftChanged, [&](const QString &timeLeft, bool inTray) {
+            // The offscreen platform has no tray.
+            EXPECT_FALSE(inTray) << timeLeft.toStdString();
+            shown.append(timeLeft);
+        });
+    countdown.start(10, "first");
+    after(2500);
+    countdown.start(2, "Write the report");
+    after(1000);
+    after(999);
+    after(1);
+    const QStringList expected { "00:10", "00:08", "00:02", "00:01", "00:00" };
+    EXPECT_EQ(shownDuringAlert, expected);
+    EXPECT_EQ(shown, expected + QStringList { "" });
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(alertedItem, "Write the report");
 }
 
 TEST_F(CountdownTest, StartingAtZeroAlertsAtOnce)

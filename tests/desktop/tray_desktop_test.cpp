@@ -3,6 +3,7 @@
 #include "logcapture.h"
 #include "printers.h"
 
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,10 +26,10 @@ TEST_F(TrayDesktop, TheItemShowsWhileACountdownRunsAndHidesAfterTheAlert)
 {
     qint64 now = 0;
     int alerts = 0;
-    Countdown countdown([&now] { return now; }, [&alerts] { ++alerts; });
-    ASSERT_NE(countdown.statusItem(), nullptr);
-    EXPECT_FALSE(countdown.statusItem()->isVisible());
+    Countdown countdown([&now] { return now; }, [&alerts](const QString &) { ++alerts; });
+    EXPECT_EQ(countdown.statusItem(), nullptr);
     countdown.start(1, "x");
+    ASSERT_NE(countdown.statusItem(), nullptr);
     EXPECT_TRUE(countdown.statusItem()->isVisible());
     EXPECT_FALSE(countdown.statusItem()->icon().isNull());
     now += 1000;
@@ -42,14 +43,23 @@ TEST_F(TrayDesktop, TheItemShowsWhileACountdownRunsAndHidesAfterTheAlert)
 TEST_F(TrayDesktop, TheItemHasItsPictureAndToolTipBeforeItShows)
 {
     const LogCapture log;
-    Countdown countdown([] { return qint64(0); }, [] {});
-    ASSERT_NE(countdown.statusItem(), nullptr);
+    Countdown countdown([] { return qint64(0); }, [](const QString &) {});
     countdown.start(1500, "x");
+    ASSERT_NE(countdown.statusItem(), nullptr);
     EXPECT_TRUE(countdown.statusItem()->isVisible());
     EXPECT_EQ(countdown.statusItem()->toolTip(), "25:00 left");
     EXPECT_EQ(countdown.statusItem()->icon().availableSizes().size(), 6);
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains("No Icon set")) << line.toStdString();
+}
+
+TEST_F(TrayDesktop, TheWindowsAreToldThatTheTrayShowsTheTime)
+{
+    Countdown countdown([] { return qint64(0); }, [](const QString &) {});
+    QSignalSpy timeLeft(&countdown, &Countdown::timeLeftChanged);
+    countdown.start(1500, "x");
+    ASSERT_EQ(timeLeft.count(), 1);
+    EXPECT_EQ(timeLeft.first(), (QVariantList { "25:00", true }));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +72,25 @@ TEST_F(DocumentTest, EditsReachTheRecoveryFileWithinTheDelayAndASaveRemovesIt)
     EXPECT_EQ(document.save(path), "");
     journal.waitForWrites();
     EXPECT_TRUE(journal.ids().isEmpty());
+}
+
+TEST_F(DocumentTest, TheTitleShowsTheTimeLeftBeforeTheNameAndKeepsTheModifiedMark)
+{
+    SingleWindowController *window = document.window();
+    window->show();
+    // The title as the window manager gets it, the modified mark put in.
+    const auto shownTitle = [window] { return window->windowHandle()->title(); };
+    EXPECT_EQ(shownTitle(), "day.quillfold");
+    document.setTimeLeft("24:59");
+    EXPECT_EQ(shownTitle(), "24:59 – day.quillfold");
+    type("x");
+    EXPECT_EQ(shownTitle(), "24:59 – day.quillfold*");
+    ASSERT_EQ(document.save(dir.filePath("other.quillfold")), "");
+    EXPECT_EQ(shownTitle(), "24:59 – other.quillfold");
+    document.setTimeLeft("120:00");
+    EXPECT_EQ(shownTitle(), "120:00 – other.quillfold");
+    document.setTimeLeft("");
+    EXPECT_EQ(shownTitle(), "other.quillfold");
 }
 
 TEST_F(DocumentTest, AnUnmodifiedDocumentReloadsAChangedFileKeepingItsCarets)

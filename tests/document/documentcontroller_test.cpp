@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -344,19 +345,77 @@ TEST_F(DocumentControllerTest, SaveAsOntoAFileOpenElsewhereIsRefused)
     EXPECT_EQ(read(path), documentFile("- a"));
 }
 
-TEST_F(DocumentControllerTest, ClickingADurationStartsTheCountdown)
+// Clicks the duration link of a Doing line, on the link's second character.
+void clickDuration(Document *document, int line, const QString &duration)
+{
+    auto *doing = document->window()->findChild<DoingTextView *>("doingTextView");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()));
+    const QTextBlock block = doing->document()->findBlockByNumber(line);
+    ASSERT_GE(block.text().indexOf(duration), 0) << duration.toStdString();
+    QTextCursor onLink(doing->document());
+    onLink.setPosition(block.position() + block.text().indexOf(duration) + 1);
+    const QPoint point = doing->cursorRect(onLink).center() + QPoint(3, 0);
+    QTest::mouseClick(doing->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+TEST_F(DocumentControllerTest, ClickingADurationStartsTheCountdownForItsTask)
 {
     Document *document
         = controller.openDocument(write("day.quillfold", documentFile("- work 25m")));
-    auto *doing = document->window()->findChild<DoingTextView *>("doingTextView");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()));
-    QTextCursor onLink(doing->document());
-    onLink.setPosition(6);
-    const QPoint point = doing->cursorRect(onLink).center() + QPoint(3, 0);
-    QTest::mouseClick(doing->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    clickDuration(document, 0, "25m");
     EXPECT_TRUE(sharedCountdown().isRunning());
     EXPECT_EQ(sharedCountdown().shownTime(), "25:00");
-    EXPECT_EQ(sharedCountdown().currentItemName(), "testing 123");
+    EXPECT_EQ(sharedCountdown().currentItemName(), "work 25m");
+}
+
+// The offscreen platform has no tray, as stock GNOME has none.
+TEST_F(DocumentControllerTest, WithoutATrayEveryWindowTitleShowsTheTimeLeft)
+{
+    Document *first = controller.openDocument(
+        write("day.quillfold", documentFile("- plan\n    - ~~draft 25m~~\n- rest 1h")));
+    const auto titles = [this] {
+        QStringList titles;
+        for (Document *document : controller.documents())
+            titles.append(document->window()->windowTitle());
+        return titles;
+    };
+    clickDuration(first, 1, "25m");
+    EXPECT_EQ(sharedCountdown().currentItemName(), "draft 25m");
+    EXPECT_EQ(titles(), QStringList { "25:00 – day.quillfold[*]" });
+    controller.openUntitledDocumentAndDisplay();
+    EXPECT_EQ(titles(), (QStringList { "25:00 – day.quillfold[*]", "25:00 – Untitled[*]" }));
+    clickDuration(first, 2, "1h");
+    EXPECT_EQ(sharedCountdown().currentItemName(), "rest 1h");
+    EXPECT_EQ(titles(), (QStringList { "60:00 – day.quillfold[*]", "60:00 – Untitled[*]" }));
+}
+
+TEST_F(DocumentControllerTest, BringingWindowsForwardKeepsThemMaximized)
+{
+    const auto hide = [](QWidget *window) { window->hide(); };
+    const auto activatePane = [](DocumentController &c) { c.activatePane(Pane::Doing); };
+    const auto showWindows = [](DocumentController &c) { c.showWindows(); };
+    const struct
+    {
+        const char *name;
+        std::function<void(QWidget *)> before;
+        std::function<void(DocumentController &)> bringForward;
+    } cases[] = {
+        { "hidden, a pane activated", hide, activatePane },
+        { "hidden, the windows shown", hide, showWindows },
+        { "shown", [](QWidget *) {}, showWindows },
+        { "minimized", [](QWidget *window) { window->showMinimized(); }, showWindows },
+    };
+    for (const auto &c : cases) {
+        SingleWindowController *window = controller.openUntitledDocumentAndDisplay()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << c.name;
+        ASSERT_TRUE(window->isMaximized()) << c.name;
+        c.before(window);
+        c.bringForward(controller);
+        EXPECT_TRUE(window->isVisible()) << c.name;
+        EXPECT_FALSE(window->isMinimized()) << c.name;
+        EXPECT_TRUE(window->isMaximized()) << c.name;
+        ASSERT_TRUE(controller.closeAllDocuments());
+    }
 }
 
 TEST_F(DocumentControllerTest, AnUnmodifiedDocumentClosesWithoutAQuestion)

@@ -31,6 +31,11 @@ public:
     }
     QString chooseFileToOpen(QWidget *) override { return fileToOpen; }
     QString chooseFileToSave(QWidget *, const QString &) override { return fileToSave; }
+    bool askToAddDesktopShortcuts(QWidget *) override
+    {
+        asked.append(QStringLiteral("desktop shortcuts"));
+        return addDesktopShortcuts;
+    }
     void showError(QWidget *, const QString &message) override { errors.append(message); }
 
     /// The answers to the next questions, in order; `answer` once they are used up.
@@ -39,6 +44,7 @@ public:
     bool revert = true;
     ChangedFileAnswer changedFileAnswer = ChangedFileAnswer::Cancel;
     bool recover = true;
+    bool addDesktopShortcuts = true;
     QString fileToOpen;
     QString fileToSave;
     QStringList asked;

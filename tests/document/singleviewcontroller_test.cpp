@@ -13,10 +13,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,9 +115,10 @@ TEST_F(SingleViewControllerTest, TheEditMenuUndoesInTheFocusedPaneOnly)
 TEST_F(SingleViewControllerTest, ADurationClickAsksForACountdown)
 {
     QSignalSpy requested(view(), &SingleViewController::countdownRequested);
-    emit static_cast<DoingTextView *>(view()->textView(Pane::Doing))->durationClicked("25m");
+    emit static_cast<DoingTextView *>(view()->textView(Pane::Doing))
+        ->durationClicked("25m", "b 25m");
     ASSERT_EQ(requested.count(), 1);
-    EXPECT_EQ(requested.first().first().toString(), "25m");
+    EXPECT_EQ(requested.first(), (QVariantList { "25m", "b 25m" }));
 }
 
 TEST_F(SingleViewControllerTest, EachTextChangeIsDescribedOnce)
@@ -197,9 +201,10 @@ TEST(SingleViewController, ShortcutsTextNamesTheKeysOfThisPlatform)
     EXPECT_EQ(text.split('\n').count(QString()), 2);
 }
 
-TEST(SingleViewController, ShortcutsTextMarksUnavailableHotKeysAndNamesTheirCommands)
+TEST(SingleViewController, ShortcutsTextMarksUnavailableHotKeysAndGivesTheAdvice)
 {
-    const QString text = SingleViewController::keyboardShortcutsText({ Pane::Todo });
+    const QString text = SingleViewController::keyboardShortcutsText({ { Pane::Todo, {} } },
+        "Bind in the desktop's keyboard settings instead:\nquillfold --pane todo");
     EXPECT_TRUE(text.startsWith(
         "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Ctrl+Shift+K (not available)\n"
         "Distractions - Ctrl+Shift+L\nHide windows - Esc\n\n"
@@ -209,11 +214,56 @@ TEST(SingleViewController, ShortcutsTextMarksUnavailableHotKeysAndNamesTheirComm
 
 TEST(SingleViewController, ShortcutsTextNamesTheKeysTheDesktopChose)
 {
-    const QString text = SingleViewController::keyboardShortcutsText(
-        { Pane::Distractions }, { { Pane::Todo, "Meta+T" } });
+    const QString text = SingleViewController::keyboardShortcutsText({
+        { Pane::Todo, { true, "Meta+T", {} } },
+        { Pane::Distractions, { false, {}, "its keys are taken by GNOME's “Lock screen”" } },
+    });
     EXPECT_TRUE(text.startsWith("Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Meta+T\n"
-                                "Distractions - Ctrl+Shift+L (not available)\n"))
+                                "Distractions - Ctrl+Shift+L (not available: its keys are taken "
+                                "by GNOME's “Lock screen”)\nHide windows - Esc\n\nDoing:"))
         << text.toStdString();
+}
+
+/// Once the alert shows, notes the texts of its buttons, and clicks the one of this text, or
+/// closes the alert when it has none.
+void clickInAlert(const QString &button, QStringList *buttons)
+{
+    QTimer::singleShot(0, [buttons, button] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        QStringList texts;
+        for (QAbstractButton *each : alert->buttons())
+            texts.append(each->text().remove('&'));
+        texts.sort();
+        buttons->append(texts.join('|'));
+        for (QAbstractButton *each : alert->buttons()) {
+            if (each->text() == button) {
+                each->click();
+                return;
+            }
+        }
+        alert->accept();
+    });
+}
+
+TEST_F(SingleViewControllerTest, TheAlertAddsOrRemovesTheDesktopsShortcutsAndShowsAgain)
+{
+    QSignalSpy aboutToShow(view(), &SingleViewController::keyboardShortcutsAboutToShow);
+    QSignalSpy add(view(), &SingleViewController::addDesktopShortcutsRequested);
+    QSignalSpy remove(view(), &SingleViewController::removeDesktopShortcutsRequested);
+    QStringList seen;
+    // Set as the alert comes, as the document controller sets it.
+    QObject::connect(view(), &SingleViewController::keyboardShortcutsAboutToShow, view(), [&] {
+        const bool added = !add.isEmpty();
+        view()->setKeyboardShortcuts("keys", !added, added);
+        clickInAlert(added ? "OK" : "Add Shortcuts", &seen);
+    });
+    view()->keyboardShortcurts();
+    EXPECT_EQ(seen, QStringList({ "Add Shortcuts|OK", "OK|Remove Shortcuts" }));
+    EXPECT_EQ(aboutToShow.count(), 2);
+    EXPECT_EQ(add.count(), 1);
+    EXPECT_EQ(remove.count(), 0);
 }
 
 } // namespace

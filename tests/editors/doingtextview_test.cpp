@@ -446,21 +446,35 @@ TEST_F(DoingTextViewTest, DurationsAreDrawnAsLinksThatFollowTheText)
     EXPECT_EQ(content->fileData(), documentFile("- call 25 then 1h"));
 }
 
-TEST_F(DoingTextViewTest, ClickingALinkReportsItsDuration)
+// The task is the text of the link's line: no indentation, no completion marks.
+TEST_F(DoingTextViewTest, ClickingALinkReportsItsDurationAndItsLinesTask)
 {
-    load("- work 25m");
+    const struct
+    {
+        const char *doing;
+        int line;
+        int position;
+        const char *duration;
+        const char *task;
+    } cases[] = {
+        { "- work 25m", 0, 6, "25m", "work 25m" },
+        { "- plan\n    - ~~draft 25m then 1h~~\n- rest", 1, 16, "1h", "draft 25m then 1h" },
+    };
     view.resize(400, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QSignalSpy clicked(&view, &DoingTextView::durationClicked);
-    QTextCursor onLink(view.document());
-    onLink.setPosition(6);
-    const QPoint point = view.cursorRect(onLink).center() + QPoint(3, 0);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked.first().first().toString(), "25m");
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-    EXPECT_EQ(clicked.count(), 1);
+    for (const auto &c : cases) {
+        load(c.doing);
+        QSignalSpy clicked(&view, &DoingTextView::durationClicked);
+        QTextCursor onLink(view.document());
+        onLink.setPosition(view.rangeOfLine(c.line).location + c.position);
+        const QPoint point = view.cursorRect(onLink).center() + QPoint(3, 0);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        ASSERT_EQ(clicked.count(), 1) << c.doing;
+        EXPECT_EQ(clicked.first(), (QVariantList { c.duration, c.task })) << c.doing;
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        EXPECT_EQ(clicked.count(), 1) << c.doing;
+    }
 }
 
 TEST(DoingDay, KeysTypedThroughTheDayAreWrittenAsExpected)

@@ -170,6 +170,9 @@ QDBusMessage FakePortal::bindShortcuts(const QDBusMessage &call)
         bound.append({ id, chosenTrigger(id) });
     }
     m_calls << line.join(QLatin1Char(' '));
+    // As a portal front end answers when its desktop has no backend for the interface.
+    if (m_answer == QLatin1String("refused"))
+        return call.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("no backend"));
     if (m_answer == QLatin1String("cancelled"))
         return answer(call, 1, {});
     if (m_answer == QLatin1String("omitted"))

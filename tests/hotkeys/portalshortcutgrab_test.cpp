@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -286,12 +287,14 @@ INSTANTIATE_TEST_SUITE_P(Portals, RegistryTest,
         RegistryCase { "NotOffered", false, { createCall, bindCall } }),
     [](const ::testing::TestParamInfo<RegistryCase> &info) { return info.param.name; });
 
-/// Answers to BindShortcuts that leave keys unbound: only the keys the answer lists count.
+/// Answers to BindShortcuts that leave keys unbound: only the keys the answer lists count. An
+/// answer that binds nothing, other than the user's refusal, makes the portal of no use here.
 struct UnboundCase
 {
     const char *answer;
     QStringList active;
     QStringList warnings;
+    bool failed;
 };
 
 class UnboundTest : public PortalTest, public ::testing::WithParamInterface<UnboundCase>
@@ -304,24 +307,37 @@ QString warning(const char *keys, const char *pane)
         .arg(QLatin1String(keys), QLatin1String(pane));
 }
 
-TEST_P(UnboundTest, WarnsOnceForEachUnboundKeyAndSaysHowToBindIt)
+TEST_P(UnboundTest, WarnsOnceForEachUnboundKeyOrReportsThePortalUseless)
 {
     ASSERT_TRUE(startPortal({ QLatin1String(GetParam().answer) }));
     LogCapture log;
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    shared = std::make_shared<PortalShortcutSession>();
+    QSignalSpy failed(shared.get(), &PortalShortcutSession::failed);
+    QSignalSpy answered(shared.get(), &PortalShortcutSession::bindingsChanged);
+    for (const HotKey &key : hotKeys) {
+        grabs.push_back(
+            std::make_unique<PortalShortcutGrab>(shared, key.id, key.description, key.combination));
+    }
+    QSignalSpy grabFailed(grabs.front().get(), &ShortcutGrab::failed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty() || !answered.isEmpty(); }, deadline))
+        << "the portal never answered";
     EXPECT_EQ(calls(), QStringList({ createCall, bindCall }));
     EXPECT_EQ(activeIds(), GetParam().active);
+    EXPECT_EQ(failed.count(), GetParam().failed ? 1 : 0);
+    EXPECT_EQ(grabFailed.count(), failed.count());
     // The warnings, and nothing else: a refusal is no fault of the bus or its messages.
-    EXPECT_EQ(log.lines(), GetParam().warnings);
+    EXPECT_EQ(log.lines().filter(QRegularExpression("^(?!the desktop portal refused a call)")),
+        GetParam().warnings);
 }
 
 const QStringList allWarnings { warning("Ctrl+Shift+J", "doing"), warning("Ctrl+Shift+K", "todo"),
     warning("Ctrl+Shift+L", "distractions") };
 
 INSTANTIATE_TEST_SUITE_P(PortalAnswers, UnboundTest,
-    ::testing::Values(UnboundCase { "omitted", {}, allWarnings },
-        UnboundCase { "cancelled", {}, allWarnings },
-        UnboundCase { "partial", { "todo", "distractions" }, { allWarnings.first() } }),
+    ::testing::Values(UnboundCase { "omitted", {}, {}, true },
+        UnboundCase { "refused", {}, {}, true },
+        UnboundCase { "cancelled", {}, allWarnings, false },
+        UnboundCase { "partial", { "todo", "distractions" }, { allWarnings.first() }, false }),
     [](const ::testing::TestParamInfo<UnboundCase> &info) { return info.param.answer; });
 
 } // namespace

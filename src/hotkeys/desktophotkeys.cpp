@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+#include "desktophotkeys.h"
+
+#include "base/logging.h"
+#include "gnomecustombindings.h"
+#include "kglobalaccelgrab.h"
+
+#include <QCoreApplication>
+#include <QKeySequence>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool desktopNamed(const QString &name)
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(QLatin1Char(':'))
+        .contains(name, Qt::CaseInsensitive);
+}
+
+QString keysText(QKeyCombination combination)
+{
+    return QKeySequence(combination).toString(QKeySequence::NativeText);
+}
+
+QString paneCommand(const QString &id)
+{
+    return QStringLiteral("quillfold --pane ") + id;
+}
+
+} // namespace
+
+DesktopHotKeys::DesktopHotKeys(QList<HotKey> keys, QObject *parent)
+    : QObject(parent)
+    , m_keys(std::move(keys))
+{ }
+
+DesktopHotKeys::~DesktopHotKeys() = default;
+
+void DesktopHotKeys::registerKeys()
+{
+    const GlobalShortcut::Backend backend = GlobalShortcut::sessionBackend();
+    if (backend == GlobalShortcut::Backend::None)
+        fallBack();
+    else
+        useBackend(backend);
+}
+
+void DesktopHotKeys::useBackend(GlobalShortcut::Backend backend)
+{
+    m_route = backend == GlobalShortcut::Backend::X11 ? Route::X11
+        : backend == GlobalShortcut::Backend::Portal  ? Route::Portal
+                                                      : Route::KGlobalAccel;
+    m_shortcuts.clear();
+    for (const HotKey &key : std::as_const(m_keys)) {
+        auto shortcut = std::make_unique<GlobalShortcut>(
+            backend, key.combination, key.id, tr("Show Quillfold with %1 focused").arg(key.title));
+        connect(shortcut.get(), &GlobalShortcut::activated, this,
+            [this, id = key.id] { emit activated(id); });
+        connect(
+            shortcut.get(), &GlobalShortcut::activeChanged, this, &DesktopHotKeys::statusChanged);
+        connect(shortcut.get(), &GlobalShortcut::triggerDescriptionChanged, this,
+            &DesktopHotKeys::statusChanged);
+        // Queued: the shortcut that failed goes with the others, not inside its own signal.
+        // The others fail with it, and only the first failure of a way counts.
+        connect(
+            shortcut.get(), &GlobalShortcut::failed, this,
+            [this, route = m_route] {
+                if (m_route == route)
+                    fallBack();
+            },
+            Qt::QueuedConnection);
+        m_shortcuts.push_back(std::move(shortcut));
+    }
+    emit statusChanged();
+}
+
+// The way after the one that bound nothing: kglobalaccel on KDE, the user's own settings on
+// GNOME, else none. A portal that fails is no better than none, whatever it says of itself.
+void DesktopHotKeys::fallBack()
+{
+    const Route failed = std::exchange(m_route, Route::None);
+    m_shortcuts.clear();
+    if (failed != Route::KGlobalAccel && desktopNamed(QStringLiteral("KDE"))
+        && KGlobalAccelGrab::isAvailable()) {
+        useBackend(GlobalShortcut::Backend::KGlobalAccel);
+        return;
+    }
+    if (desktopNamed(QStringLiteral("GNOME")) && GnomeCustomBindings::isAvailable())
+        m_route = Route::GnomeSettings;
+    emit statusChanged();
+    settle();
+}
+
+// Says once what the way taken means for the user, and makes the offer where there is one.
+void DesktopHotKeys::settle()
+{
+    if (m_route == Route::GnomeSettings) {
+        if (!canAddDesktopShortcuts())
+            return;
+        qCWarning(lcQuillfold).noquote()
+            << "GNOME offers no global hot keys to applications here; Help > Keyboard Shortcuts "
+               "can add Quillfold's to GNOME Settings";
+        emit desktopShortcutsOffered();
+        return;
+    }
+    qCWarning(lcQuillfold).noquote()
+        << "this desktop offers no global hot keys; bind “quillfold --pane doing”, "
+           "“quillfold --pane todo” and “quillfold --pane distractions” to keys in its "
+           "keyboard settings";
+}
+
+HotKeyStatus DesktopHotKeys::status(const QString &id) const
+{
+    if (m_route == Route::GnomeSettings) {
+        const QKeyCombination bound = GnomeCustomBindings::boundKeys(id);
+        if (bound != QKeyCombination())
+            return { true, keysText(bound), QString() };
+        return { false, QString(), m_holders.value(id) };
+    }
+    for (size_t i = 0; i < m_shortcuts.size(); ++i) {
+        if (m_keys.at(qsizetype(i)).id == id && m_shortcuts[i]->isActive())
+            return { true, m_shortcuts[i]->triggerDescription(), QString() };
+    }
+    return {};
+}
+
+bool DesktopHotKeys::canAddDesktopShortcuts() const
+{
+    const QStringList all = ids();
+    return m_route == Route::GnomeSettings
+        && std::any_of(
+            all.cbegin(), all.cend(), [this](const QString &id) { return !status(id).active; });
+}
+
+bool DesktopHotKeys::canRemoveDesktopShortcuts() const
+{
+    return m_route == Route::GnomeSettings && GnomeCustomBindings::hasAny(ids());
+}
+
+void DesktopHotKeys::addDesktopShortcuts()
+{
+    QList<CustomBinding> bindings;
+    for (const HotKey &key : std::as_const(m_keys)) {
+        bindings.append({ key.id, tr("Quillfold: show %1").arg(key.title),
+            { QCoreApplication::applicationFilePath(), QStringLiteral("--pane"), key.id },
+            key.combination });
+    }
+    m_holders.clear();
+    for (const GnomeCustomBindings::Added &added : GnomeCustomBindings::add(bindings)) {
+        if (!added.holder.isEmpty())
+            m_holders.insert(added.id, tr("its keys are taken by %1").arg(added.holder));
+    }
+    emit statusChanged();
+}
+
+void DesktopHotKeys::removeDesktopShortcuts()
+{
+    GnomeCustomBindings::remove(ids());
+    m_holders.clear();
+    emit statusChanged();
+}
+
+QString DesktopHotKeys::advice() const
+{
+    QString text;
+    if (m_route == Route::GnomeSettings) {
+        text = canAddDesktopShortcuts()
+            ? tr("Add Shortcuts puts them in GNOME Settings, where you can change them.")
+            : tr("They are custom shortcuts in GNOME Settings, where you can change them.");
+    }
+    // In GNOME Settings, only keys that something else holds need binding by hand.
+    const QStringList commands = inactiveCommands();
+    if (commands.isEmpty())
+        return text;
+    if (!text.isEmpty())
+        text += u'\n';
+    return text + tr("Bind in the desktop's keyboard settings instead:") + u'\n'
+        + commands.join(u'\n');
+}
+
+QStringList DesktopHotKeys::ids() const
+{
+    QStringList all;
+    for (const HotKey &key : m_keys)
+        all.append(key.id);
+    return all;
+}
+
+QStringList DesktopHotKeys::inactiveCommands() const
+{
+    QStringList commands;
+    for (const QString &id : ids()) {
+        const bool unbound
+            = m_route == Route::GnomeSettings ? m_holders.contains(id) : !status(id).active;
+        if (unbound)
+            commands.append(paneCommand(id));
+    }
+    return commands;
+}

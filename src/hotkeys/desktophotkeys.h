@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "globalshortcut.h"
+
+#include <QKeyCombination>
+#include <QList>
+#include <QMap>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+/// One of the application's hot keys.
+struct HotKey
+{
+    /// Names the key to the desktop, and the pane to `quillfold --pane`.
+    QString id;
+    /// What it brings forward, as the user reads it, such as "Doing".
+    QString title;
+    QKeyCombination combination;
+};
+
+/// How one hot key stands on this desktop.
+struct HotKeyStatus
+{
+    bool active = false;
+    /// The keys that bring it, as the desktop names them, where the user may have chosen other
+    /// keys; empty where the desktop does not say.
+    QString keys;
+    /// Why it is not available, where that is known, such as what holds its keys.
+    QString problem;
+};
+
+/// The application's hot keys on this desktop, served the way the desktop offers: grabs of the
+/// X server, the desktop portal, KDE's kglobalaccel where the portal binds nothing, and on
+/// GNOME without the portal, custom shortcuts in GNOME Settings that run `quillfold --pane`,
+/// added only when the user agrees. Also says what to tell the user about them.
+class DesktopHotKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The ways a desktop serves the keys.
+    enum class Route { None, X11, Portal, KGlobalAccel, GnomeSettings };
+
+    explicit DesktopHotKeys(QList<HotKey> keys, QObject *parent = nullptr);
+    ~DesktopHotKeys() override;
+
+    /// Claims the keys the way this desktop offers; where that way turns out to bind nothing,
+    /// the next one is taken.
+    void registerKeys();
+
+    Route route() const { return m_route; }
+
+    HotKeyStatus status(const QString &id) const;
+
+    /// True where keys can be added to the desktop's own settings and some are not there yet.
+    bool canAddDesktopShortcuts() const;
+    /// True where the application's keys are in the desktop's own settings.
+    bool canRemoveDesktopShortcuts() const;
+
+    /// Adds the keys to the desktop's own settings, but those that something else holds.
+    void addDesktopShortcuts();
+    /// Takes the application's keys, and nothing else, out of the desktop's own settings.
+    void removeDesktopShortcuts();
+
+    /// What the user can do about the keys, for the keyboard shortcuts alert; empty when every
+    /// key works and there is nothing to say.
+    QString advice() const;
+
+signals:
+    /// The hot key of the id was pressed.
+    void activated(const QString &id);
+    /// A key's status changed, or the way the desktop serves them.
+    void statusChanged();
+    /// This desktop can take the keys into its own settings, and they are not all there: the
+    /// moment to offer adding them.
+    void desktopShortcutsOffered();
+
+private:
+    void useBackend(GlobalShortcut::Backend backend);
+    void fallBack();
+    void settle();
+    QStringList ids() const;
+    QStringList inactiveCommands() const;
+
+    QList<HotKey> m_keys;
+    std::vector<std::unique_ptr<GlobalShortcut>> m_shortcuts;
+    Route m_route = Route::None;
+    /// What held each key that the last adding could not write.
+    QMap<QString, QString> m_holders;
+};

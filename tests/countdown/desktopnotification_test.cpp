@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// DesktopNotification against a fake notification service on a session bus of the test program's
+// own, the sender and the service each on a connection of its own.
+#include "base/applicationid.h"
+#include "countdown/desktopnotification.h"
+#include "hotkeys/privatebus.h"
+#include "printers.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr int deadline = 10000;
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+
+/// The notification service: answers GetCapabilities with its capabilities and keeps each
+/// Notify call.
+class FakeNotifications : public QDBusVirtualObject
+{
+public:
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.interface() != service)
+            return false;
+        if (message.member() == QLatin1String("GetCapabilities")) {
+            connection.send(message.createReply(QVariant(capabilities)));
+            return true;
+        }
+        if (message.member() != QLatin1String("Notify"))
+            return false;
+        calls.append(message);
+        connection.send(message.createReply(QVariant(uint(calls.size()))));
+        return true;
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+
+    QStringList capabilities;
+    QList<QDBusMessage> calls;
+};
+
+class DesktopNotificationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed, so there is no bus to notify on";
+        ASSERT_TRUE(startPrivateBus()) << "the private session bus did not start";
+        desktop = QDBusConnection::connectToBus(
+            qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("desktop"));
+        ASSERT_TRUE(desktop.isConnected());
+        notification = std::make_unique<DesktopNotification>(QDBusConnection::sessionBus());
+    }
+
+    void TearDown() override
+    {
+        desktop.unregisterObject(path);
+        desktop.unregisterService(service);
+    }
+
+    bool startService()
+    {
+        return desktop.registerService(service)
+            && desktop.registerVirtualObject(path, &fake, QDBusConnection::SingleNode);
+    }
+
+    // The service's connection, and the sender on the session bus, once the bus has started.
+    QDBusConnection desktop { QString() };
+    std::unique_ptr<DesktopNotification> notification;
+    FakeNotifications fake;
+};
+
+TEST_F(DesktopNotificationTest, SendsACriticalNotificationOfTheApplicationWithoutWaiting)
+{
+    const struct
+    {
+        QStringList capabilities;
+        QString task;
+        QString body;
+    } cases[] = {
+        { {}, "Write the report", "Write the report" },
+        { { "body" }, "Fix <b> & co", "Fix <b> & co" },
+        { { "body", "body-markup" }, "Fix <b> & co", "Fix &lt;b&gt; &amp; co" },
+    };
+    ASSERT_TRUE(startService());
+    for (const auto &c : cases) {
+        fake.capabilities = c.capabilities;
+        fake.calls.clear();
+        notification->send("Time's up", c.task);
+        // Sent, not yet answered: the service runs on this thread, so a call that waited for
+        // its answer would never have come back.
+        EXPECT_TRUE(fake.calls.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.calls.isEmpty(); }, deadline))
+            << c.task.toStdString();
+        const QDBusMessage call = fake.calls.first();
+        EXPECT_EQ(call.signature(), "susssasa{sv}i");
+        const QVariantList arguments = call.arguments();
+        ASSERT_EQ(arguments.size(), 8);
+        EXPECT_EQ(arguments[0].toString(), QGuiApplication::applicationDisplayName());
+        EXPECT_EQ(arguments[1].toUInt(), 0u);
+        EXPECT_EQ(arguments[2].toString(), applicationId());
+        EXPECT_EQ(arguments[3].toString(), "Time's up");
+        EXPECT_EQ(arguments[4].toString(), c.body);
+        EXPECT_EQ(arguments[5].toStringList(), QStringList());
+        const auto hints = qdbus_cast<QVariantMap>(arguments[6]);
+        EXPECT_EQ(hints.keys(), (QStringList { "desktop-entry", "urgency" }));
+        EXPECT_EQ(hints.value("urgency").typeId(), QMetaType::UChar);
+        EXPECT_EQ(hints.value("urgency").value<uchar>(), 2);
+        EXPECT_EQ(hints.value("desktop-entry").toString(), applicationId());
+        EXPECT_EQ(arguments[7].toInt(), -1);
+    }
+}
+
+// The messages logged, each with its type.
+QList<std::pair<QtMsgType, QString>> logged;
+
+void noteMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    logged.append({ type, message });
+}
+
+TEST_F(DesktopNotificationTest, WithoutAServiceOnlyTheDebugLogSaysSo)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("quillfold.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(noteMessage);
+    notification->send("Time's up", "Write the report");
+    const bool answered = QTest::qWaitFor([] { return !logged.isEmpty(); }, deadline);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules({});
+    ASSERT_TRUE(answered);
+    const QList<std::pair<QtMsgType, QString>> expected {
+        { QtDebugMsg, "the desktop has no notification service: \"Time's up\"" },
+    };
+    EXPECT_EQ(logged, expected);
+    EXPECT_TRUE(fake.calls.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "document/singlewindowcontroller.h"
+#include "printers.h"
+#include "ui_main_window.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The actions of a menu and of its submenus.
+QList<QAction *> menuActions(const QList<QAction *> &actions)
+{
+    QList<QAction *> all;
+    for (QAction *action : actions) {
+        all.append(action);
+        if (action->menu())
+            all.append(menuActions(action->menu()->actions()));
+    }
+    return all;
+}
+
+// Qt's generic platform theme, as under openbox, Xfce or i3, names no key for some standard
+// commands; the offscreen platform has that theme.
+TEST(SingleWindowController, EveryStandardCommandHasAKeyAndNoKeyIsShared)
+{
+    ASSERT_TRUE(QKeySequence::keyBindings(QKeySequence::SaveAs).isEmpty())
+        << "this platform's theme names a key for Save As, so the keys of its own are not tried";
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    const SingleWindowController window(&settings);
+    const Ui::SingleWindowController &ui = window.ui();
+    const std::pair<QAction *, const char *> standardKeys[] = {
+        { ui.newAction, "Ctrl+N" },
+        { ui.openAction, "Ctrl+O" },
+        { ui.saveAction, "Ctrl+S" },
+        { ui.saveAsAction, "Ctrl+Shift+S" },
+        { ui.closeAction, "Ctrl+W" },
+        { ui.quitAction, "Ctrl+Q" },
+        { ui.undoAction, "Ctrl+Z" },
+        { ui.redoAction, "Ctrl+Shift+Z" },
+        { ui.cutAction, "Ctrl+X" },
+        { ui.copyAction, "Ctrl+C" },
+        { ui.pasteAction, "Ctrl+V" },
+        { ui.selectAllAction, "Ctrl+A" },
+        { ui.helpAction, "F1" },
+    };
+    for (const auto &[action, key] : standardKeys) {
+        EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromLatin1(key))))
+            << action->objectName().toStdString() << " lacks " << key;
+    }
+    QMap<QKeySequence, QString> owners;
+    for (const QAction *action : menuActions(window.menuBar()->actions())) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            EXPECT_FALSE(owners.contains(key))
+                << key.toString().toStdString() << " belongs to " << owners.value(key).toStdString()
+                << " and " << action->objectName().toStdString();
+            owners.insert(key, action->objectName());
+        }
+    }
+}
+
+} // namespace

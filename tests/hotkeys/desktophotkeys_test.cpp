@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The way each desktop serves the hot keys, in a Wayland session on a private session bus,
+// with GNOME's settings kept in memory.
+#include "hotkeys/desktophotkeys.h"
+#include "hotkeys/gnomecustombindings.h"
+#include "logcapture.h"
+#include "printers.h"
+#include "privatebus.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Before anything asks which session this is, or opens GSettings.
+const bool waylandSession = qputenv("XDG_SESSION_TYPE", "wayland");
+const bool inMemory = qputenv("GSETTINGS_BACKEND", "memory");
+
+constexpr int deadline = 10000;
+
+const QList<HotKey> keys {
+    { "doing", "Doing", Qt::CTRL | Qt::SHIFT | Qt::Key_J },
+    { "todo", "Todo", Qt::CTRL | Qt::SHIFT | Qt::Key_K },
+    { "distractions", "Distractions", Qt::CTRL | Qt::SHIFT | Qt::Key_L },
+};
+const QStringList ids { "doing", "todo", "distractions" };
+
+/// A Wayland session of one desktop whose bus has neither a portal nor kglobalaccel.
+class DesktopHotKeysTest : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(waylandSession && inMemory);
+        ASSERT_TRUE(startPrivateBus()) << "the private session bus did not start";
+        qputenv("XDG_CURRENT_DESKTOP", GetParam());
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        GnomeCustomBindings::remove(ids);
+    }
+};
+
+TEST_P(DesktopHotKeysTest, WithoutAPortalOnlyGnomeOffersItsOwnSettings)
+{
+    const bool gnome = QByteArray(GetParam()).contains("GNOME");
+    if (gnome && !GnomeCustomBindings::isAvailable())
+        GTEST_SKIP() << "GNOME's settings daemon schemas are not installed";
+    DesktopHotKeys hotKeys(keys);
+    QSignalSpy offered(&hotKeys, &DesktopHotKeys::desktopShortcutsOffered);
+    LogCapture log;
+    hotKeys.registerKeys();
+    EXPECT_EQ(hotKeys.route(),
+        gnome ? DesktopHotKeys::Route::GnomeSettings : DesktopHotKeys::Route::None);
+    EXPECT_EQ(offered.count(), gnome ? 1 : 0);
+    EXPECT_EQ(hotKeys.canAddDesktopShortcuts(), gnome);
+    EXPECT_FALSE(hotKeys.canRemoveDesktopShortcuts());
+    EXPECT_FALSE(hotKeys.status("todo").active);
+    EXPECT_EQ(log.lines().filter("global hot keys").size(), 1)
+        << log.lines().join('\n').toStdString();
+    EXPECT_EQ(hotKeys.advice().contains("quillfold --pane todo"), !gnome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DesktopHotKeysTest, ::testing::Values("GNOME", "ubuntu:GNOME", "sway", "XFCE"));
+
+class GnomeHotKeysTest : public DesktopHotKeysTest
+{ };
+
+TEST_P(GnomeHotKeysTest, KeysAddedShowAsBoundWithTheKeysTheUserChose)
+{
+    if (!GnomeCustomBindings::isAvailable())
+        GTEST_SKIP() << "GNOME's settings daemon schemas are not installed";
+    DesktopHotKeys hotKeys(keys);
+    hotKeys.registerKeys();
+    QSignalSpy changed(&hotKeys, &DesktopHotKeys::statusChanged);
+    hotKeys.addDesktopShortcuts();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(hotKeys.canAddDesktopShortcuts());
+    EXPECT_TRUE(hotKeys.canRemoveDesktopShortcuts());
+    EXPECT_TRUE(hotKeys.status("doing").active);
+    EXPECT_EQ(hotKeys.status("doing").keys, "Ctrl+Shift+J");
+    EXPECT_FALSE(hotKeys.advice().contains("quillfold --pane"));
+
+    // A later start finds them there, and asks nothing.
+    DesktopHotKeys later(keys);
+    QSignalSpy offered(&later, &DesktopHotKeys::desktopShortcutsOffered);
+    LogCapture log;
+    later.registerKeys();
+    EXPECT_EQ(offered.count(), 0);
+    EXPECT_EQ(log.lines().filter("global hot keys"), QStringList());
+    later.removeDesktopShortcuts();
+    EXPECT_FALSE(later.status("doing").active);
+    EXPECT_TRUE(later.canAddDesktopShortcuts());
+}
+
+// As GNOME before 48 with another desktop's portal installed: the portal says it offers global
+// shortcuts, then cannot bind them.
+TEST_P(GnomeHotKeysTest, APortalThatFailsToBindCountsAsNone)
+{
+    if (!GnomeCustomBindings::isAvailable())
+        GTEST_SKIP() << "GNOME's settings daemon schemas are not installed";
+    QProcess portal;
+    portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    portal.start(QStringLiteral(FAKE_PORTAL), { QStringLiteral("refused") });
+    const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceRunning(service); }, deadline));
+    DesktopHotKeys hotKeys(keys);
+    QSignalSpy offered(&hotKeys, &DesktopHotKeys::desktopShortcutsOffered);
+    hotKeys.registerKeys();
+    EXPECT_EQ(hotKeys.route(), DesktopHotKeys::Route::Portal);
+    EXPECT_TRUE(offered.wait(deadline));
+    EXPECT_EQ(hotKeys.route(), DesktopHotKeys::Route::GnomeSettings);
+    EXPECT_EQ(offered.count(), 1);
+    portal.kill();
+    portal.waitForFinished(deadline);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !serviceRunning(service); }, deadline));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gnome, GnomeHotKeysTest, ::testing::Values("GNOME"));
+
+} // namespace

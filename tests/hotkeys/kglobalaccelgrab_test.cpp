@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: MIT
+// The grab against a fake kglobalaccel (tests/hotkeys/fakekglobalaccel.cpp) on a session bus of
+// the test program's own.
+#include "base/applicationid.h"
+#include "hotkeys/kglobalaccelgrab.h"
+#include "hotkeys/privatebus.h"
+#include "logcapture.h"
+#include "printers.h"
+
+#include <QDBusMessage>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString service = QStringLiteral("org.kde.kglobalaccel");
+constexpr int deadline = 10000;
+
+/// The application's three hot keys, as the document controller claims them.
+struct HotKey
+{
+    const char *id;
+    const char *description;
+    QKeyCombination combination;
+};
+const HotKey hotKeys[] = {
+    { "doing", "Show Quillfold with Doing focused", Qt::CTRL | Qt::SHIFT | Qt::Key_J },
+    { "todo", "Show Quillfold with Todo focused", Qt::CTRL | Qt::SHIFT | Qt::Key_K },
+    { "distractions", "Show Quillfold with Distractions focused",
+        Qt::CTRL | Qt::SHIFT | Qt::Key_L },
+};
+
+bool serviceUp()
+{
+    return serviceRunning(service);
+}
+
+/// A private session bus, and the fake kglobalaccel on it while a test has started one.
+class KGlobalAccelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed, so there is no bus for the service";
+        ASSERT_TRUE(startPrivateBus()) << "the private session bus did not start";
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillfold"));
+    }
+
+    void TearDown() override
+    {
+        grabs.clear();
+        if (fake.state() == QProcess::NotRunning)
+            return;
+        fake.kill();
+        fake.waitForFinished(deadline);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !serviceUp(); }, deadline));
+    }
+
+    /// Starts the fake service with its arguments and waits for its name.
+    bool startService(const QStringList &arguments = {})
+    {
+        fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        fake.start(QStringLiteral(FAKE_KGLOBALACCEL), arguments);
+        return QTest::qWaitFor(serviceUp, deadline);
+    }
+
+    QDBusMessage ask(const QString &method, const QVariantList &arguments = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/kglobalaccel"),
+            QStringLiteral("org.quillfold.FakeKGlobalAccel"), method);
+        call.setArguments(arguments);
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, deadline);
+    }
+
+    /// What the service was asked so far, a line each.
+    QStringList calls() { return ask(QStringLiteral("Calls")).arguments().value(0).toStringList(); }
+
+    void press(const QString &component, const QString &action)
+    {
+        ask(QStringLiteral("Press"), { component, action });
+    }
+
+    /// Has the service tell of new keys for the action, as after the user's change in System
+    /// Settings.
+    void change(const QString &action, const QString &keys, bool keySequences,
+        const QString &component = applicationId())
+    {
+        ask(QStringLiteral("Change"), { component, action, keys, keySequences });
+    }
+
+    void grabAll()
+    {
+        for (const HotKey &key : hotKeys) {
+            grabs.push_back(std::make_unique<KGlobalAccelGrab>(
+                key.combination, QLatin1String(key.id), QLatin1String(key.description)));
+        }
+    }
+
+    QStringList activeIds() const
+    {
+        QStringList ids;
+        for (size_t i = 0; i < grabs.size(); ++i) {
+            if (grabs[i]->isActive())
+                ids << hotKeys[i].id;
+        }
+        return ids;
+    }
+
+    QStringList triggers() const
+    {
+        QStringList triggers;
+        for (const auto &grab : grabs)
+            triggers << grab->triggerDescription();
+        return triggers;
+    }
+
+    bool waitForActive(const QStringList &ids)
+    {
+        return QTest::qWaitFor([&] { return activeIds() == ids; }, deadline);
+    }
+
+    QProcess fake;
+    std::vector<std::unique_ptr<KGlobalAccelGrab>> grabs;
+};
+
+const QStringList allIds { "doing", "todo", "distractions" };
+
+TEST_F(KGlobalAccelTest, IsAvailableOnlyWhileTheServiceIsOnTheBus)
+{
+    EXPECT_FALSE(KGlobalAccelGrab::isAvailable());
+    ASSERT_TRUE(startService());
+    EXPECT_TRUE(KGlobalAccelGrab::isAvailable());
+}
+
+// As KDE's applications do: the four strings of the action id, the default keys, then the
+// keys made present without NoAutoloading so that the user's stored choice wins; when the
+// grabs go, the actions become inactive but stay registered with the user's keys.
+TEST_F(KGlobalAccelTest, RegistersEachActionWithItsDefaultAndLeavesItInactive)
+{
+    ASSERT_TRUE(startService());
+    LogCapture log;
+    grabAll();
+    ASSERT_TRUE(waitForActive(allIds)) << activeIds().join(' ').toStdString();
+    QStringList expected;
+    for (const HotKey &key : hotKeys) {
+        expected << QStringLiteral("doRegister %1|%2|Quillfold|%3")
+                        .arg(
+                            applicationId(), QLatin1String(key.id), QLatin1String(key.description));
+    }
+    for (const HotKey &key : hotKeys) {
+        const QString keys = QKeySequence(key.combination).toString();
+        expected << QStringLiteral("setShortcut %1 %2 IsDefault").arg(QLatin1String(key.id), keys)
+                 << QStringLiteral("setShortcut %1 %2 SetPresent").arg(QLatin1String(key.id), keys);
+    }
+    EXPECT_EQ(calls(), expected);
+    EXPECT_EQ(triggers(), QStringList({ "Ctrl+Shift+J", "Ctrl+Shift+K", "Ctrl+Shift+L" }));
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+    grabs.clear();
+    const QStringList inactive { "setInactive doing", "setInactive todo",
+        "setInactive distractions" };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls().mid(expected.size()) == inactive; }, deadline))
+        << calls().mid(expected.size()).join(' ').toStdString();
+}
+
+TEST_F(KGlobalAccelTest, EachGrabIsPressedOnlyByItsOwnAction)
+{
+    ASSERT_TRUE(startService());
+    grabAll();
+    ASSERT_TRUE(waitForActive(allIds));
+    QSignalSpy doing(grabs[0].get(), &ShortcutGrab::pressed);
+    QSignalSpy todo(grabs[1].get(), &ShortcutGrab::pressed);
+    QSignalSpy distractions(grabs[2].get(), &ShortcutGrab::pressed);
+    press(applicationId(), QStringLiteral("Ctrl+Shift+K"));
+    press(QStringLiteral("org.example.Other"), QStringLiteral("todo"));
+    press(applicationId(), QStringLiteral("todo"));
+    // The service's signals arrive in order, so the earlier ones have been seen once this one is.
+    ASSERT_TRUE(todo.wait(deadline));
+    EXPECT_EQ(todo.count(), 1);
+    EXPECT_EQ(doing.count() + distractions.count(), 0);
+}
+
+// The service answers 0 for a key that another program holds: that grab stays inactive, and
+// the user reads once what to do instead, even when the key changes later.
+TEST_F(KGlobalAccelTest, AKeyHeldByAnotherProgramIsInactiveAndWarnedOnce)
+{
+    ASSERT_TRUE(startService({ QStringLiteral("held=Ctrl+Shift+K") }));
+    LogCapture log;
+    grabAll();
+    QSignalSpy failed(grabs[1].get(), &ShortcutGrab::failed);
+    const auto warnings = [&] { return log.lines().filter(QStringLiteral("taken")); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !warnings().isEmpty(); }, deadline));
+    ASSERT_TRUE(waitForActive({ "doing", "distractions" }));
+    EXPECT_EQ(warnings(),
+        QStringList({ "the hot key Ctrl+Shift+K is taken by another program; give “Show "
+                      "Quillfold with Todo focused” another key in System Settings' Shortcuts, or "
+                      "bind “quillfold --pane todo” to a key there" }));
+    EXPECT_EQ(grabs[1]->triggerDescription(), QString());
+    change(QStringLiteral("todo"), QString(), true);
+    change(QStringLiteral("doing"), QString(), true);
+    ASSERT_TRUE(waitForActive({ "distractions" }));
+    EXPECT_EQ(warnings().size(), 1);
+    EXPECT_EQ(failed.count(), 0);
+}
+
+/// The service tells of the user's changes in System Settings in the older form (key codes)
+/// or the newer one (key sequences); a change of another component's action of the same name
+/// is not this application's.
+class ChangeTest : public KGlobalAccelTest, public ::testing::WithParamInterface<bool>
+{ };
+
+TEST_P(ChangeTest, StartsWithTheUsersStoredKeysAndFollowsTheirChanges)
+{
+    const bool keySequences = GetParam();
+    ASSERT_TRUE(startService({ QStringLiteral("chosen=todo:Meta+T") }));
+    grabAll();
+    ASSERT_TRUE(waitForActive(allIds));
+    EXPECT_EQ(triggers(), QStringList({ "Ctrl+Shift+J", "Meta+T", "Ctrl+Shift+L" }));
+    QSignalSpy doingTrigger(grabs[0].get(), &ShortcutGrab::triggerDescriptionChanged);
+    QSignalSpy todoActive(grabs[1].get(), &ShortcutGrab::activeChanged);
+    QSignalSpy distractionsTrigger(grabs[2].get(), &ShortcutGrab::triggerDescriptionChanged);
+    change(QStringLiteral("doing"), QStringLiteral("Meta+X"), keySequences,
+        QStringLiteral("org.example.Other"));
+    change(QStringLiteral("doing"), QStringLiteral("Meta+D; Ctrl+Alt+D"), keySequences);
+    change(QStringLiteral("distractions"), QStringLiteral("Ctrl+Shift+L"), keySequences);
+    change(QStringLiteral("todo"), QString(), keySequences);
+    ASSERT_TRUE(todoActive.wait(deadline));
+    EXPECT_EQ(todoActive.first().value(0), QVariant(false));
+    EXPECT_EQ(doingTrigger.count(), 1);
+    EXPECT_EQ(distractionsTrigger.count(), 0);
+    EXPECT_EQ(triggers(), QStringList({ "Meta+D; Ctrl+Alt+D", "", "Ctrl+Shift+L" }));
+    EXPECT_EQ(activeIds(), QStringList({ "doing", "distractions" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(SignalForms, ChangeTest, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool> &info) {
+        return info.param ? "KeySequences" : "KeyCodes";
+    });
+
+/// A service that is missing or refuses a call is of no use: each grab fails once, stays
+/// inactive and warns of nothing, as it is for its owner to tell the user.
+class RefusalTest : public KGlobalAccelTest, public ::testing::WithParamInterface<const char *>
+{ };
+
+TEST_P(RefusalTest, EachGrabFailsOnce)
+{
+    const QString refused = QLatin1String(GetParam());
+    if (!refused.isEmpty()) {
+        ASSERT_TRUE(startService({ QStringLiteral("refuse=") + refused }));
+    }
+    LogCapture log;
+    grabAll();
+    std::vector<std::unique_ptr<QSignalSpy>> failed;
+    for (const auto &grab : grabs)
+        failed.push_back(std::make_unique<QSignalSpy>(grab.get(), &ShortcutGrab::failed));
+    const auto allFailed = [&] {
+        return std::all_of(
+            failed.begin(), failed.end(), [](const auto &spy) { return !spy->isEmpty(); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allFailed, deadline));
+    // A later answer to a call made before the refusal changes nothing.
+    if (!refused.isEmpty())
+        calls();
+    QCoreApplication::processEvents();
+    for (const auto &spy : failed)
+        EXPECT_EQ(spy->count(), 1);
+    EXPECT_EQ(activeIds(), QStringList());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("taken")), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, RefusalTest, ::testing::Values("", "doRegister", "setShortcut"),
+    [](const ::testing::TestParamInfo<const char *> &info) {
+        return *info.param ? std::string(info.param) : std::string("Missing");
+    });
+
+} // namespace
