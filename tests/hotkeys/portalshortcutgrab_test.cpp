@@ -5,6 +5,7 @@
 #include "hotkeys/portalshortcutsession.h"
 #include "logcapture.h"
 #include "printers.h"
+#include "privatebus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -52,30 +53,9 @@ const QString createCall = QStringLiteral("CreateSession quillfold doing,todo,di
 const QString bindCall = QStringLiteral(
     "BindShortcuts doing=CTRL+SHIFT+j todo=CTRL+SHIFT+k distractions=CTRL+SHIFT+l");
 
-// Starts a bus daemon on first use and points QDBusConnection::sessionBus(), which connects on
-// its own first use, at it. The bus lasts as long as the application, as that connection does.
-bool startPrivateBus()
-{
-    static const bool started = [] {
-        auto *daemon = new QProcess(qApp);
-        QObject::connect(qApp, &QObject::destroyed, daemon, [daemon] {
-            daemon->kill();
-            daemon->waitForFinished(deadline);
-        });
-        daemon->start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--config-file=" PRIVATE_BUS_CONFIG),
-                QStringLiteral("--print-address"), QStringLiteral("--nofork") });
-        if (!QTest::qWaitFor([daemon] { return daemon->canReadLine(); }, deadline))
-            return false;
-        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon->readLine().trimmed());
-        return QDBusConnection::sessionBus().isConnected();
-    }();
-    return started;
-}
-
 bool portalRunning()
 {
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(portalService);
+    return serviceRunning(portalService);
 }
 
 /// A private session bus, and the fake portal on it while a test has started one.
