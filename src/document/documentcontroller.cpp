@@ -227,14 +227,23 @@ QList<Pane> DocumentController::unavailableHotKeys() const
     return panes;
 }
 
-// Asked once for good: a later start, or another desktop, does not ask again.
+// Asked once for good: a later start, or another desktop, does not ask again. The question
+// waits until a window has the focus: shown before the window is, it would lose the focus to
+// the window at once.
 void DocumentController::offerDesktopShortcuts()
 {
     if (m_settings->value(desktopShortcutsOfferedKey).toBool()
         || !m_hotKeys->canAddDesktopShortcuts())
         return;
+    SingleWindowController *window
+        = m_documents.isEmpty() ? nullptr : m_documents.constFirst()->window();
+    if (window && !window->isActiveWindow()) {
+        connect(window, &SingleWindowController::activated, this,
+            &DocumentController::offerDesktopShortcuts,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     m_settings->setValue(desktopShortcutsOfferedKey, true);
-    QWidget *window = m_documents.isEmpty() ? nullptr : m_documents.constFirst()->window();
     if (m_prompts->askToAddDesktopShortcuts(window))
         m_hotKeys->addDesktopShortcuts();
 }

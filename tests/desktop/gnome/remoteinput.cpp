@@ -37,8 +37,7 @@ struct Key
 };
 
 constexpr Key namedKeys[] = { { "ctrl", KEY_LEFTCTRL }, { "shift", KEY_LEFTSHIFT },
-    { "alt", KEY_LEFTALT }, { "super", KEY_LEFTMETA }, { "esc", KEY_ESC }, { "return", KEY_ENTER },
-    { "tab", KEY_TAB }, { "backspace", KEY_BACKSPACE }, { "space", KEY_SPACE } };
+    { "alt", KEY_LEFTALT }, { "esc", KEY_ESC }, { "return", KEY_ENTER }, { "space", KEY_SPACE } };
 
 // The keys of the letters a to z and of the digits 0 to 9, in that order.
 constexpr uint letterKeys[] = { KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
@@ -56,7 +55,7 @@ uint keyCode(const QString &name)
     }
     if (name.size() == 1 && name.at(0) >= u'a' && name.at(0) <= u'z')
         return letterKeys[name.at(0).unicode() - u'a'];
-    if (name.size() == 1 && name.at(0).isDigit())
+    if (name.size() == 1 && name.at(0) >= u'0' && name.at(0) <= u'9')
         return digitKeys[name.at(0).digitValue()];
     return 0;
 }
