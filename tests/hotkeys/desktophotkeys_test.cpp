@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The way each desktop serves the hot keys, in a Wayland session on a private session bus,
 // with GNOME's settings kept in memory.
+#include "fakeservice.h"
 #include "hotkeys/desktophotkeys.h"
 #include "hotkeys/gnomecustombindings.h"
 #include "logcapture.h"
 #include "printers.h"
-#include "privatebus.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -102,11 +102,11 @@ TEST_P(GnomeHotKeysTest, APortalThatFailsToBindCountsAsNone)
 {
     if (!GnomeCustomBindings::isAvailable())
         GTEST_SKIP() << "GNOME's settings daemon schemas are not installed";
-    QProcess portal;
-    portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    portal.start(QStringLiteral(FAKE_PORTAL), { QStringLiteral("refused") });
-    const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceRunning(service); }, deadline));
+    FakeService portal { QStringLiteral(FAKE_PORTAL),
+        QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.quillfold.FakePortal") };
+    ASSERT_TRUE(portal.start({ QStringLiteral("refused") }));
     DesktopHotKeys hotKeys(keys);
     QSignalSpy offered(&hotKeys, &DesktopHotKeys::desktopShortcutsOffered);
     hotKeys.registerKeys();
@@ -114,9 +114,7 @@ TEST_P(GnomeHotKeysTest, APortalThatFailsToBindCountsAsNone)
     EXPECT_TRUE(offered.wait(deadline));
     EXPECT_EQ(hotKeys.route(), DesktopHotKeys::Route::GnomeSettings);
     EXPECT_EQ(offered.count(), 1);
-    portal.kill();
-    portal.waitForFinished(deadline);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !serviceRunning(service); }, deadline));
+    EXPECT_TRUE(portal.stop());
 }
 
 INSTANTIATE_TEST_SUITE_P(Gnome, GnomeHotKeysTest, ::testing::Values("GNOME"));

@@ -2,8 +2,9 @@
 // The grab against a fake kglobalaccel (tests/hotkeys/fakekglobalaccel.cpp) on a session bus of
 // the test program's own.
 #include "base/applicationid.h"
+#include "hotkeys/fakeservice.h"
 #include "hotkeys/kglobalaccelgrab.h"
-#include "hotkeys/privatebus.h"
+#include "hotkeytable.h"
 #include "logcapture.h"
 #include "printers.h"
 
@@ -24,25 +25,6 @@ namespace {
 const QString service = QStringLiteral("org.kde.kglobalaccel");
 constexpr int deadline = 10000;
 
-/// The application's three hot keys, as the document controller claims them.
-struct HotKey
-{
-    const char *id;
-    const char *description;
-    QKeyCombination combination;
-};
-const HotKey hotKeys[] = {
-    { "doing", "Show Quillfold with Doing focused", Qt::CTRL | Qt::SHIFT | Qt::Key_J },
-    { "todo", "Show Quillfold with Todo focused", Qt::CTRL | Qt::SHIFT | Qt::Key_K },
-    { "distractions", "Show Quillfold with Distractions focused",
-        Qt::CTRL | Qt::SHIFT | Qt::Key_L },
-};
-
-bool serviceUp()
-{
-    return serviceRunning(service);
-}
-
 /// A private session bus, and the fake kglobalaccel on it while a test has started one.
 class KGlobalAccelTest : public ::testing::Test
 {
@@ -58,31 +40,19 @@ protected:
     void TearDown() override
     {
         grabs.clear();
-        if (fake.state() == QProcess::NotRunning)
-            return;
-        fake.kill();
-        fake.waitForFinished(deadline);
-        EXPECT_TRUE(QTest::qWaitFor([] { return !serviceUp(); }, deadline));
+        EXPECT_TRUE(fake.stop());
     }
 
     /// Starts the fake service with its arguments and waits for its name.
-    bool startService(const QStringList &arguments = {})
-    {
-        fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        fake.start(QStringLiteral(FAKE_KGLOBALACCEL), arguments);
-        return QTest::qWaitFor(serviceUp, deadline);
-    }
+    bool startService(const QStringList &arguments = {}) { return fake.start(arguments); }
 
     QDBusMessage ask(const QString &method, const QVariantList &arguments = {})
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/kglobalaccel"),
-            QStringLiteral("org.quillfold.FakeKGlobalAccel"), method);
-        call.setArguments(arguments);
-        return QDBusConnection::sessionBus().call(call, QDBus::Block, deadline);
+        return fake.ask(method, arguments);
     }
 
     /// What the service was asked so far, a line each.
-    QStringList calls() { return ask(QStringLiteral("Calls")).arguments().value(0).toStringList(); }
+    QStringList calls() { return fake.askForList(QStringLiteral("Calls")); }
 
     void press(const QString &component, const QString &action)
     {
@@ -99,7 +69,7 @@ protected:
 
     void grabAll()
     {
-        for (const HotKey &key : hotKeys) {
+        for (const HotKeyRow &key : hotKeys) {
             grabs.push_back(std::make_unique<KGlobalAccelGrab>(
                 key.combination, QLatin1String(key.id), QLatin1String(key.description)));
         }
@@ -128,7 +98,8 @@ protected:
         return QTest::qWaitFor([&] { return activeIds() == ids; }, deadline);
     }
 
-    QProcess fake;
+    FakeService fake { QStringLiteral(FAKE_KGLOBALACCEL), service, QStringLiteral("/kglobalaccel"),
+        QStringLiteral("org.quillfold.FakeKGlobalAccel") };
     std::vector<std::unique_ptr<KGlobalAccelGrab>> grabs;
 };
 
@@ -151,12 +122,12 @@ TEST_F(KGlobalAccelTest, RegistersEachActionWithItsDefaultAndLeavesItInactive)
     grabAll();
     ASSERT_TRUE(waitForActive(allIds)) << activeIds().join(' ').toStdString();
     QStringList expected;
-    for (const HotKey &key : hotKeys) {
+    for (const HotKeyRow &key : hotKeys) {
         expected << QStringLiteral("doRegister %1|%2|Quillfold|%3")
                         .arg(
                             applicationId(), QLatin1String(key.id), QLatin1String(key.description));
     }
-    for (const HotKey &key : hotKeys) {
+    for (const HotKeyRow &key : hotKeys) {
         const QString keys = QKeySequence(key.combination).toString();
         expected << QStringLiteral("setShortcut %1 %2 IsDefault").arg(QLatin1String(key.id), keys)
                  << QStringLiteral("setShortcut %1 %2 SetPresent").arg(QLatin1String(key.id), keys);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The grabs and their shared session against a fake portal (tests/hotkeys/fakeportal.cpp) on a
 // session bus of the test program's own.
+#include "fakeservice.h"
 #include "hotkeys/portalshortcutgrab.h"
 #include "hotkeys/portalshortcutsession.h"
+#include "hotkeytable.h"
 #include "logcapture.h"
 #include "printers.h"
-#include "privatebus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -35,28 +36,10 @@ TEST(PortalShortcutGrab, CombinationsAreWrittenAsThePortalReadsThem)
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 constexpr int deadline = 10000;
 
-/// The application's three hot keys, as the document controller claims them.
-struct HotKey
-{
-    const char *id;
-    const char *description;
-    QKeyCombination combination;
-};
-const HotKey hotKeys[] = {
-    { "doing", "Show Quillfold with Doing focused", Qt::CTRL | Qt::SHIFT | Qt::Key_J },
-    { "todo", "Show Quillfold with Todo focused", Qt::CTRL | Qt::SHIFT | Qt::Key_K },
-    { "distractions", "Show Quillfold with Distractions focused",
-        Qt::CTRL | Qt::SHIFT | Qt::Key_L },
-};
 // What the fake portal records of the session's requests for the three keys.
 const QString createCall = QStringLiteral("CreateSession quillfold doing,todo,distractions");
 const QString bindCall = QStringLiteral(
     "BindShortcuts doing=CTRL+SHIFT+j todo=CTRL+SHIFT+k distractions=CTRL+SHIFT+l");
-
-bool portalRunning()
-{
-    return serviceRunning(portalService);
-}
 
 /// A private session bus, and the fake portal on it while a test has started one.
 class PortalTest : public ::testing::Test
@@ -72,35 +55,19 @@ protected:
     void TearDown() override
     {
         grabs.clear();
-        if (portal.state() == QProcess::NotRunning)
-            return;
-        portal.kill();
-        portal.waitForFinished(deadline);
-        EXPECT_TRUE(QTest::qWaitFor([] { return !portalRunning(); }, deadline));
+        EXPECT_TRUE(portal.stop());
     }
 
     /// Starts the fake portal with its arguments (tests/hotkeys/fakeportal.cpp) and waits for
     /// its name.
-    bool startPortal(const QStringList &arguments)
-    {
-        portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        portal.start(QStringLiteral(FAKE_PORTAL), arguments);
-        return QTest::qWaitFor(portalRunning, deadline);
-    }
+    bool startPortal(const QStringList &arguments) { return portal.start(arguments); }
 
     QDBusMessage askPortal(const QString &method, const QVariantList &arguments = {})
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(portalService,
-            QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.quillfold.FakePortal"), method);
-        call.setArguments(arguments);
-        return QDBusConnection::sessionBus().call(call, QDBus::Block, deadline);
+        return portal.ask(method, arguments);
     }
 
-    QStringList askPortalForList(const QString &method)
-    {
-        return askPortal(method).arguments().value(0).toStringList();
-    }
+    QStringList askPortalForList(const QString &method) { return portal.askForList(method); }
 
     /// What the portal was asked so far, a line each.
     QStringList calls() { return askPortalForList(QStringLiteral("Calls")); }
@@ -144,7 +111,9 @@ protected:
         return ids;
     }
 
-    QProcess portal;
+    FakeService portal { QStringLiteral(FAKE_PORTAL), portalService,
+        QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.quillfold.FakePortal") };
     std::shared_ptr<PortalShortcutSession> shared;
     std::vector<std::unique_ptr<PortalShortcutGrab>> grabs;
 };
@@ -294,7 +263,7 @@ TEST_P(UnboundTest, WarnsOnceForEachUnboundKeyOrReportsThePortalUseless)
     shared = std::make_shared<PortalShortcutSession>();
     QSignalSpy failed(shared.get(), &PortalShortcutSession::failed);
     QSignalSpy answered(shared.get(), &PortalShortcutSession::bindingsChanged);
-    for (const HotKey &key : hotKeys) {
+    for (const HotKeyRow &key : hotKeys) {
         grabs.push_back(
             std::make_unique<PortalShortcutGrab>(shared, key.id, key.description, key.combination));
     }
