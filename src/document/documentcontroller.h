@@ -4,12 +4,7 @@
 #include "pane.h"
 
 #include <QList>
-#include <QMap>
 #include <QObject>
-
-#include <array>
-#include <memory>
-#include <utility>
 
 class Document;
 class DesktopHotKeys;
