@@ -244,8 +244,12 @@ void DocumentController::offerDesktopShortcuts()
         return;
     }
     m_settings->setValue(desktopShortcutsOfferedKey, true);
-    if (m_prompts->askToAddDesktopShortcuts(window))
-        m_hotKeys->addDesktopShortcuts();
+    if (!m_prompts->askToAddDesktopShortcuts(window))
+        return;
+    m_hotKeys->addDesktopShortcuts();
+    // The alert names the keys that could not be added, what holds them, and what to do.
+    if (window && !unavailableHotKeys().isEmpty())
+        window->viewController()->keyboardShortcurts();
 }
 
 void DocumentController::activatePane(Pane pane)

@@ -127,17 +127,17 @@ HotKeyStatus DesktopHotKeys::status(const QString &id) const
     return {};
 }
 
+// A key whose entry the user disabled or changed in GNOME Settings is theirs to mend there;
+// adding leaves it as it is.
 bool DesktopHotKeys::canAddDesktopShortcuts() const
 {
-    const QStringList all = ids();
     return m_route == Route::GnomeSettings
-        && std::any_of(
-            all.cbegin(), all.cend(), [this](const QString &id) { return !status(id).active; });
+        && GnomeCustomBindings::listed(ids()).size() < ids().size();
 }
 
 bool DesktopHotKeys::canRemoveDesktopShortcuts() const
 {
-    return m_route == Route::GnomeSettings && GnomeCustomBindings::hasAny(ids());
+    return m_route == Route::GnomeSettings && !GnomeCustomBindings::listed(ids()).isEmpty();
 }
 
 void DesktopHotKeys::addDesktopShortcuts()
@@ -152,6 +152,8 @@ void DesktopHotKeys::addDesktopShortcuts()
     for (const GnomeCustomBindings::Added &added : GnomeCustomBindings::add(bindings)) {
         if (!added.holder.isEmpty())
             m_holders.insert(added.id, tr("its keys are taken by %1").arg(added.holder));
+        else if (!added.bound)
+            m_holders.insert(added.id, tr("GNOME Settings did not take it"));
     }
     emit statusChanged();
 }

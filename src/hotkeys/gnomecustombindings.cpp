@@ -85,7 +85,7 @@ QStringList strings(GSettings *settings, const char *key)
     return read;
 }
 
-void setStrings(GSettings *settings, const char *key, const QStringList &list)
+bool setStrings(GSettings *settings, const char *key, const QStringList &list)
 {
     std::vector<QByteArray> encoded;
     std::vector<const gchar *> items;
@@ -94,7 +94,7 @@ void setStrings(GSettings *settings, const char *key, const QStringList &list)
     for (const QByteArray &item : encoded)
         items.push_back(item.constData());
     items.push_back(nullptr);
-    g_settings_set_strv(settings, key, items.data());
+    return g_settings_set_strv(settings, key, items.data());
 }
 
 // The settings daemon splits the command as a shell would, without running one; each argument
@@ -120,8 +120,11 @@ QList<KeyHolder> customHolders()
 {
     QList<KeyHolder> holders;
     for (const QString &path : customBindingPaths()) {
+        // A path that names no entry is passed over: GSettings would abort on an empty one.
+        if (!path.startsWith(u'/') || !path.endsWith(u'/') || path.startsWith(ownPrefix))
+            continue;
         const Settings entry = open(customBindingSchema, path);
-        if (!entry || path.startsWith(ownPrefix))
+        if (!entry)
             continue;
         holders.append({ QCoreApplication::translate(
                              "GnomeCustomBindings", "the custom shortcut “%1” in GNOME Settings")
@@ -151,14 +154,14 @@ QList<KeyHolder> desktopHolders(const char *id)
     return holders;
 }
 
-void writeEntry(const CustomBinding &binding)
+bool writeEntry(const CustomBinding &binding)
 {
     const Settings entry = open(customBindingSchema, GnomeCustomBindings::path(binding.id));
-    g_settings_set_string(entry.get(), "name", binding.name.toUtf8().constData());
-    g_settings_set_string(
-        entry.get(), "command", commandLine(binding.command).toUtf8().constData());
-    g_settings_set_string(
-        entry.get(), "binding", gtkAccelerator(binding.combination).toUtf8().constData());
+    return g_settings_set_string(entry.get(), "name", binding.name.toUtf8().constData())
+        && g_settings_set_string(
+            entry.get(), "command", commandLine(binding.command).toUtf8().constData())
+        && g_settings_set_string(
+            entry.get(), "binding", gtkAccelerator(binding.combination).toUtf8().constData());
 }
 
 } // namespace
@@ -181,11 +184,13 @@ QKeyCombination GnomeCustomBindings::boundKeys(const QString &id)
     return parseGtkAccelerator(text(entry.get(), "binding"));
 }
 
-bool GnomeCustomBindings::hasAny(const QStringList &ids)
+QStringList GnomeCustomBindings::listed(const QStringList &ids)
 {
     const QStringList paths = isAvailable() ? customBindingPaths() : QStringList();
-    return std::any_of(
-        ids.cbegin(), ids.cend(), [&paths](const QString &id) { return paths.contains(path(id)); });
+    QStringList found;
+    std::copy_if(ids.cbegin(), ids.cend(), std::back_inserter(found),
+        [&paths](const QString &id) { return paths.contains(path(id)); });
+    return found;
 }
 
 QString GnomeCustomBindings::holderOf(QKeyCombination combination)
@@ -208,16 +213,15 @@ QList<GnomeCustomBindings::Added> GnomeCustomBindings::add(const QList<CustomBin
         Added result { binding.id, paths.contains(path(binding.id)), QString() };
         if (!result.bound)
             result.holder = holderOf(binding.combination);
-        if (!result.bound && result.holder.isEmpty()) {
-            writeEntry(binding);
+        if (!result.bound && result.holder.isEmpty() && writeEntry(binding))
             added.append(path(binding.id));
-            result.bound = true;
-        }
         outcome.append(result);
     }
-    if (!added.isEmpty())
-        setStrings(mediaKeys.get(), listKey, withPathsAdded(paths, added));
+    const bool listWritten
+        = added.isEmpty() || setStrings(mediaKeys.get(), listKey, withPathsAdded(paths, added));
     g_settings_sync();
+    for (Added &result : outcome)
+        result.bound = result.bound || (listWritten && added.contains(path(result.id)));
     return outcome;
 }
 

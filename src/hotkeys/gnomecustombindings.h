@@ -43,15 +43,16 @@ public:
     /// Settings; an invalid combination when the entry is not in the list or has no keys.
     static QKeyCombination boundKeys(const QString &id);
 
-    /// True when any of the application's entries is in the list.
-    static bool hasAny(const QStringList &ids);
+    /// The ids of the application's entries that are in the list.
+    static QStringList listed(const QStringList &ids);
 
     /// What holds the combination outside the application's entries: another custom binding
     /// or one of GNOME's own key bindings; empty when it is free.
     static QString holderOf(QKeyCombination combination);
 
     /// Adds the entry of each binding that is not in the list yet and whose keys are free, at
-    /// the end of the list; an entry there already is left as the user made it.
+    /// the end of the list; an entry there already is left as the user made it. A binding that
+    /// the settings refused to take (an administrator's lock) is not bound.
     static QList<Added> add(const QList<CustomBinding> &bindings);
 
     /// Takes the application's entries out of the list and clears their settings.

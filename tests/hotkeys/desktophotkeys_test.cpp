@@ -10,6 +10,11 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 namespace {
 
 // Before anything asks which session this is, or opens GSettings.
@@ -67,7 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
     Desktops, DesktopHotKeysTest, ::testing::Values("GNOME", "ubuntu:GNOME", "sway", "XFCE"));
 
 class GnomeHotKeysTest : public DesktopHotKeysTest
-{ };
+{
+protected:
+    /// Disables the key's entry as GNOME Settings does: no keys.
+    static void setDisabled(const QString &id)
+    {
+        GSettings *entry = g_settings_new_with_path(
+            "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding",
+            GnomeCustomBindings::path(id).toUtf8().constData());
+        g_settings_set_string(entry, "binding", "");
+        g_object_unref(entry);
+    }
+};
 
 TEST_P(GnomeHotKeysTest, KeysAddedShowAsBoundWithTheKeysTheUserChose)
 {
@@ -91,6 +107,10 @@ TEST_P(GnomeHotKeysTest, KeysAddedShowAsBoundWithTheKeysTheUserChose)
     later.registerKeys();
     EXPECT_EQ(offered.count(), 0);
     EXPECT_EQ(log.lines().filter("global hot keys"), QStringList());
+    // A key the user disabled in GNOME Settings is theirs: adding would not bring it back.
+    setDisabled("todo");
+    EXPECT_FALSE(later.status("todo").active);
+    EXPECT_FALSE(later.canAddDesktopShortcuts());
     later.removeDesktopShortcuts();
     EXPECT_FALSE(later.status("doing").active);
     EXPECT_TRUE(later.canAddDesktopShortcuts());

@@ -143,13 +143,25 @@ TEST_F(GnomeCustomBindingsTest, ASecondAddWritesNothingAndKeepsTheKeysTheUserCho
     EXPECT_EQ(GnomeCustomBindings::boundKeys("doing"), Qt::META | Qt::Key_J);
 }
 
+// GSettings aborts the process for an entry without a path, so a list that holds one must be
+// read with care.
+TEST_F(GnomeCustomBindingsTest, AnEmptyPathInTheUsersListIsPassedOver)
+{
+    setList({ QString(), terminalPath });
+    const QList<GnomeCustomBindings::Added> added = GnomeCustomBindings::add(bindings);
+    ASSERT_EQ(added.size(), 3);
+    EXPECT_TRUE(added[0].bound);
+    EXPECT_EQ(
+        list().mid(0, 3), QStringList({ QString(), terminalPath, listPath + "quillfold-doing/" }));
+}
+
 TEST_F(GnomeCustomBindingsTest, RemoveTakesOutExactlyItsOwnEntries)
 {
     GnomeCustomBindings::add(bindings);
-    EXPECT_TRUE(GnomeCustomBindings::hasAny(ids));
+    EXPECT_EQ(GnomeCustomBindings::listed(ids), ids);
     GnomeCustomBindings::remove(ids);
     EXPECT_EQ(list(), QStringList({ terminalPath }));
-    EXPECT_FALSE(GnomeCustomBindings::hasAny(ids));
+    EXPECT_TRUE(GnomeCustomBindings::listed(ids).isEmpty());
     EXPECT_EQ(GnomeCustomBindings::boundKeys("doing"), QKeyCombination());
     EXPECT_EQ(text(entry(listPath + "quillfold-doing/"), "command"), QString());
 }
