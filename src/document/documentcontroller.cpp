@@ -220,11 +220,20 @@ void DocumentController::registerShortcuts()
 QList<Pane> DocumentController::unavailableHotKeys() const
 {
     QList<Pane> panes;
-    for (Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions }) {
-        if (!m_hotKeys->status(paneName(pane)).active)
-            panes.append(pane);
+    const QMap<Pane, HotKeyStatus> status = hotKeyStatus();
+    for (auto each = status.cbegin(); each != status.cend(); ++each) {
+        if (!each->active)
+            panes.append(each.key());
     }
     return panes;
+}
+
+QMap<Pane, HotKeyStatus> DocumentController::hotKeyStatus() const
+{
+    QMap<Pane, HotKeyStatus> status;
+    for (Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions })
+        status.insert(pane, m_hotKeys->status(paneName(pane)));
+    return status;
 }
 
 // Asked once for good: a later start, or another desktop, does not ask again. The question
@@ -495,10 +504,8 @@ bool DocumentController::confirmOverwrite(Document *document)
 // Read anew each time: keys kept in the desktop's settings may have changed there.
 void DocumentController::updateHotKeyStatus()
 {
-    QMap<Pane, HotKeyStatus> status;
-    for (Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions })
-        status.insert(pane, m_hotKeys->status(paneName(pane)));
-    const QString text = SingleViewController::keyboardShortcutsText(status, m_hotKeys->advice());
+    const QString text
+        = SingleViewController::keyboardShortcutsText(hotKeyStatus(), m_hotKeys->advice());
     const bool canAdd = m_hotKeys->canAddDesktopShortcuts();
     const bool canRemove = m_hotKeys->canRemoveDesktopShortcuts();
     for (Document *document : std::as_const(m_documents))

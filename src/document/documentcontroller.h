@@ -4,10 +4,12 @@
 #include "pane.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 
 class Document;
 class DesktopHotKeys;
+struct HotKeyStatus;
 class DocumentPrompts;
 class QSettings;
 class RecoveryJournal;
@@ -126,6 +128,8 @@ private:
     bool askToSaveChanges(Document *document);
     void revertToFile(Document *document);
     bool confirmOverwrite(Document *document);
+    /// How the hot key of each pane stands on this desktop.
+    QMap<Pane, HotKeyStatus> hotKeyStatus() const;
     void offerDesktopShortcuts();
     void updateHotKeyStatus();
 
