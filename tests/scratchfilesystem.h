@@ -23,6 +23,11 @@ class ScratchFileSystem
 {
 public:
     explicit ScratchFileSystem(qint64 bytes)
+        : ScratchFileSystem(bytes, QString())
+    { }
+    /// The same mounted on `folder`, an existing empty folder, when given.
+    ScratchFileSystem(qint64 bytes, const QString &folder)
+        : m_path(folder.isEmpty() ? m_folder.path() : folder)
     {
         const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
         if (!m_folder.isValid())
@@ -50,9 +55,9 @@ public:
     /// Why mounting failed, for GTEST_SKIP; empty when mounted.
     QString whyNotMounted() const { return m_whyNotMounted; }
     /// The folder, mounted or not.
-    QString path() const { return m_folder.path(); }
+    QString path() const { return m_path; }
     /// The path of a file in the folder.
-    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
     /// The names in the folder, hidden ones included.
     QStringList entries() const
     {
@@ -81,6 +86,7 @@ private:
     QByteArray target() const { return QFile::encodeName(path()); }
 
     QTemporaryDir m_folder;
+    QString m_path;
     bool m_mounted = false;
     QString m_whyNotMounted;
 };

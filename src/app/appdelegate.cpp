@@ -63,10 +63,17 @@ void AppDelegate::commitData(QSessionManager &manager)
         manager.release();
 }
 
+// Edits that could not be put anywhere keep the program up: the windows come forward with
+// their notices, and the user chooses what to do with them.
 void AppDelegate::terminate(int signal)
 {
+    if (!m_documentController->writeJournals()) {
+        qCWarning(lcQuillfold) << "not ending on signal" << signal
+                               << ": unsaved edits could not be kept in recovery files";
+        m_documentController->showWindows();
+        return;
+    }
     qCDebug(lcQuillfold) << "ending on signal" << signal;
-    m_documentController->writeJournals();
     QCoreApplication::exit(0);
 }
 

@@ -47,7 +47,8 @@ public slots:
     /// unsaved edits in recovery files.
     void commitData(QSessionManager &manager);
 
-    /// Keeps the unsaved edits in recovery files and ends the event loop, without asking.
+    /// Keeps the unsaved edits in recovery files and ends the event loop, without asking;
+    /// stays, with the windows brought forward, when some edits could not be kept.
     void terminate(int signal);
 
     /// Answers a later start: opens its files and brings the windows forward, with its pane

@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "crash/crashreporter.h"
 #include "document/dialogprompts.h"
+#include "instancelock.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
 
@@ -24,6 +25,14 @@ QStringList givenArguments(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
+}
+
+/// Says on standard error and in a message box why this start ends without running.
+int refuseStart(const QString &reason)
+{
+    std::fputs(qPrintable(QStringLiteral("quillfold: ") + reason + u'\n'), stderr);
+    DialogPrompts().showError(nullptr, reason);
+    return 1;
 }
 
 } // namespace
@@ -52,13 +61,14 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(commandLine.output), stdout);
         return 0;
     }
-    SingleInstance instance(SingleInstance::defaultSocketPath());
+    // Claimed before any document is made: documents offer the recovery files they find.
+    SingleInstance instance(SingleInstance::defaultSocketPath(), InstanceLock::defaultPath());
     switch (instance.claim(commandLine.request)) {
     case SingleInstance::Handover::Taken:
         return 0;
     case SingleInstance::Handover::Unanswered:
-        std::fputs("quillfold: the running Quillfold did not take the request\n", stderr);
-        return 1;
+    case SingleInstance::Handover::Unreachable:
+        return refuseStart(instance.errorString());
     case SingleInstance::Handover::NoInstance:
         break;
     }

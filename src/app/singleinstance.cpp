@@ -4,6 +4,7 @@
 #include "base/logging.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -20,8 +21,8 @@ namespace {
 constexpr int connectTimeoutMs = 1000;
 const QByteArray taken = QByteArrayLiteral("ok\n");
 
-// Only the user's own processes may hand requests over; the socket's permissions say so
-// too, this makes sure of it where the system tells who is on the other end.
+// Only the user's own processes may hand requests over, and only to the user's own program. A
+// socket file's permissions say so too; an abstract socket has none, and this is all there is.
 bool isOwnUser(const QLocalSocket *socket)
 {
 #ifdef Q_OS_LINUX
@@ -36,6 +37,13 @@ bool isOwnUser(const QLocalSocket *socket)
 #endif
 }
 
+void connectTo(QLocalSocket &socket, const SocketAddress &address)
+{
+    if (address.isAbstract)
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(address.name);
+}
+
 void drop(QLocalSocket *socket)
 {
     socket->abort();
@@ -44,12 +52,15 @@ void drop(QLocalSocket *socket)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &socketPath, QObject *parent)
+SingleInstance::SingleInstance(const QString &socketPath, const QString &lockPath, QObject *parent)
     : QObject(parent)
     , m_socketPath(socketPath)
+    , m_address(socketAddress(socketPath))
+    , m_instanceLock(lockPath)
     , m_server(new QLocalServer(this))
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setSocketOptions(m_address.isAbstract ? QLocalServer::AbstractNamespaceOption
+                                                    : QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
@@ -63,9 +74,12 @@ SingleInstance::Handover SingleInstance::sendToRunning(
     const QString &socketPath, const StartRequest &request)
 {
     QLocalSocket socket;
-    socket.connectToServer(socketPath);
+    connectTo(socket, socketAddress(socketPath));
     if (!socket.waitForConnected(connectTimeoutMs))
         return Handover::NoInstance;
+    // The request names the user's files; another user's program learns nothing of them.
+    if (!isOwnUser(&socket))
+        return Handover::Unreachable;
     socket.write(encodeStartRequest(request) + '\n');
     socket.flush();
     while (!socket.canReadLine() && socket.waitForReadyRead(requestTimeoutMs)) { }
@@ -74,30 +88,75 @@ SingleInstance::Handover SingleInstance::sendToRunning(
 
 SingleInstance::Handover SingleInstance::claim(const StartRequest &request)
 {
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    lock.tryLock(requestTimeoutMs);
+    QLockFile claiming(m_socketPath + QStringLiteral(".lock"));
+    claiming.tryLock(requestTimeoutMs);
     const Handover handover = sendToRunning(m_socketPath, request);
-    if (handover == Handover::NoInstance)
-        listen();
-    return handover;
+    if (handover != Handover::NoInstance) {
+        m_errorString = handoverErrorText(handover);
+        return handover;
+    }
+    // Held before the socket is made, so that nothing reaches this start while it may yet end.
+    if (!m_instanceLock.tryLock()) {
+        m_errorString = m_instanceLock.errorString();
+        return Handover::Unreachable;
+    }
+    if (listen())
+        return Handover::NoInstance;
+    m_instanceLock.unlock();
+    return Handover::Unreachable;
 }
 
 bool SingleInstance::listen()
 {
     // The listening socket replaces any file at its path, so a live one must be left alone
-    // here; what is left is the socket of a program that ended without removing it.
+    // here; what is left is the socket of a program that ended without removing it. An
+    // abstract name goes with its process and leaves nothing.
     QLocalSocket probe;
-    probe.connectToServer(m_socketPath);
+    connectTo(probe, m_address);
     if (probe.waitForConnected(connectTimeoutMs)) {
-        qCWarning(lcQuillfold) << "another start already listens on" << m_socketPath;
+        m_errorString = socketErrorText(tr("another program already listens on it"));
         return false;
     }
-    QLocalServer::removeServer(m_socketPath);
-    if (m_server->listen(m_socketPath))
+    if (!m_address.isAbstract)
+        QLocalServer::removeServer(m_address.name);
+    if (m_server->listen(m_address.name))
         return true;
-    qCWarning(lcQuillfold).noquote()
-        << "later starts cannot reach this one:" << m_socketPath << m_server->errorString();
+    const QString reason = m_server->errorString();
+    m_errorString = socketErrorText(reason.isEmpty() ? tr("no reason given") : reason);
     return false;
+}
+
+QString SingleInstance::handoverErrorText(Handover handover) const
+{
+    switch (handover) {
+    case Handover::Unanswered:
+        return tr("The running Quillfold did not take the request within %1 seconds. It may be "
+                  "waiting for an answer to a question: answer it, or close that Quillfold and "
+                  "start Quillfold again.")
+            .arg(requestTimeoutMs / 1000);
+    case Handover::Unreachable:
+        return tr("Quillfold cannot start: another user's program holds the socket %1 by which "
+                  "Quillfold's starts reach each other, and no request is handed to it. Ask the "
+                  "administrator about that program.")
+            .arg(m_address.toString());
+    case Handover::Taken:
+    case Handover::NoInstance:
+        break;
+    }
+    return {};
+}
+
+QString SingleInstance::socketErrorText(const QString &reason) const
+{
+    const QString text = tr("Quillfold could not make the socket by which later starts reach it "
+                            "(%1: %2). Another Quillfold may be running: close it and start "
+                            "Quillfold again.")
+                             .arg(m_address.toString(), reason);
+    if (m_address.isAbstract)
+        return text;
+    return text + u' '
+        + tr("If none runs, check that the folder %1 exists and can be written.")
+              .arg(QDir::toNativeSeparators(QFileInfo(m_socketPath).absolutePath()));
 }
 
 void SingleInstance::accept()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "instancelock.h"
+#include "socketaddress.h"
 #include "startrequest.h"
 
 #include <QObject>
@@ -8,9 +10,10 @@
 class QLocalServer;
 class QLocalSocket;
 
-/// Keeps one running program per user: the first start listens on a local socket that only
-/// its user can reach, and a later start hands its request over that socket and ends. A
-/// request is one line of JSON; the running program answers "ok" once it has taken it.
+/// Keeps one running program per user: the first start holds the instance lock and listens on
+/// a local socket that only its user can reach, and a later start hands its request over that
+/// socket and ends. A request is one line of JSON; the running program answers "ok" once it
+/// has taken it.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -24,25 +27,35 @@ public:
     /// What became of a request handed to the running program.
     enum class Handover {
         Taken,
+        /// No program runs: this one holds the instance lock and listens for later starts.
         NoInstance,
         Unanswered,
+        /// This start can neither hand its request over nor run: the socket cannot be made,
+        /// another user's program holds its address, or another program that cannot be
+        /// reached holds the instance lock.
+        Unreachable,
     };
 
-    explicit SingleInstance(const QString &socketPath, QObject *parent = nullptr);
+    SingleInstance(const QString &socketPath, const QString &lockPath, QObject *parent = nullptr);
 
     /// The socket in the user's runtime folder.
     static QString defaultSocketPath();
 
-    /// Hands the request to the program that listens on the socket.
+    /// Hands the request to the program that listens on the socket, when that program is of
+    /// this user; nothing is sent to another user's.
     static Handover sendToRunning(const QString &socketPath, const StartRequest &request);
 
-    /// Hands the request to the running program or, when none runs, listens for later starts;
-    /// a lock beside the socket keeps two starts at once from both listening.
+    /// Hands the request to the running program or, when none runs, takes the instance lock and
+    /// listens for later starts; a lock beside the socket keeps two starts at once from both
+    /// listening.
     Handover claim(const StartRequest &request);
 
     /// Listens for later starts, taking over the socket of a program that ended without
-    /// removing it; false, with a warning, when the socket cannot be made.
+    /// removing it; false, with errorString(), when the socket cannot be made.
     bool listen();
+
+    /// Why the last claim() or listen() failed and what to do, as sentences for the user.
+    QString errorString() const { return m_errorString; }
 
 signals:
     /// A later start sent this request.
@@ -51,7 +64,12 @@ signals:
 private:
     void accept();
     void read(QLocalSocket *socket);
+    QString handoverErrorText(Handover handover) const;
+    QString socketErrorText(const QString &reason) const;
 
     QString m_socketPath;
+    SocketAddress m_address;
+    InstanceLock m_instanceLock;
     QLocalServer *m_server;
+    QString m_errorString;
 };

@@ -7,20 +7,31 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include "exclusivefile.h"
+#include "fileattributes.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QSaveFile>
 #endif
 
 // QSaveFile in Qt 6.4 cannot be trusted to report a failed write: on a full disk its buffered
 // write() gives a short count without an error, and commit() then reports success over a
-// truncated file. It is used here only for the temporary name beside the file and the rename;
-// every byte is written and synced through the descriptor, and each step is checked.
+// truncated file. Nor can it be given a name for its temporary file, so a leftover of a save cut
+// short could not be told from a user's own file. On Unix it is not used: the temporary file is
+// made here, every byte is written and synced through the descriptor, and each step is checked.
 namespace {
 
 QString tr(const char *text)
@@ -29,6 +40,9 @@ QString tr(const char *text)
 }
 
 #ifdef Q_OS_UNIX
+
+const QByteArray temporarySuffix = QByteArrayLiteral(".quillfold-save");
+const QByteArray backupSuffix = QByteArrayLiteral(".quillfold-backup");
 
 QString systemError(int error)
 {
@@ -45,13 +59,47 @@ int syncToStorage(int fd)
     return ::fsync(fd);
 }
 
-QString writeBytes(QSaveFile &file, QByteArrayView bytes)
+// As QSaveFile did: a link is written through to the file it names, however many links lead
+// there, and a link to nothing makes that file.
+QString finalPath(const QString &path)
 {
-    const int fd = file.handle();
+    QFileInfo file(path);
+    for (int hops = 0; hops < 40 && file.isSymLink(); ++hops)
+        file.setFile(file.symLinkTarget());
+    return file.absoluteFilePath();
+}
+
+QByteArray folderOf(const QString &path)
+{
+    return QFile::encodeName(QFileInfo(path).absolutePath());
+}
+
+// Hidden, so that it does not show in the user's folder for the moment it exists.
+QByteArray temporaryPrefix(const QString &path)
+{
+    return '.' + QFile::encodeName(QFileInfo(path).fileName()) + '.';
+}
+
+QByteArray backupPrefix(const QString &path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName()) + '.';
+}
+
+// Qt keeps the bits of the user running the program apart from the owner's; on Unix both are
+// the owner's.
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    const uint bits = uint(permissions.toInt());
+    return mode_t((((bits >> 12) | (bits >> 8)) & 07) << 6 | ((bits >> 4) & 07) << 3 | (bits & 07));
+}
+
+QString writeAll(int fd, QByteArrayView bytes)
+{
     const char *data = bytes.data();
     qsizetype left = bytes.size();
+    off_t offset = 0;
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+        const ssize_t written = ::pwrite(fd, data, size_t(left), offset);
         if (written < 0 && errno == EINTR)
             continue;
         // A write that takes nothing without an error would loop for ever.
@@ -59,8 +107,17 @@ QString writeBytes(QSaveFile &file, QByteArrayView bytes)
             return written < 0 ? systemError(errno) : tr("the disk took no more bytes");
         data += written;
         left -= written;
+        offset += written;
     }
-    if (syncToStorage(fd) != 0)
+    return QString();
+}
+
+// Writes `bytes` over the open file from its first byte, cuts it to their length and syncs it.
+QString overwrite(int fd, QByteArrayView bytes)
+{
+    if (const QString failure = writeAll(fd, bytes); !failure.isEmpty())
+        return failure;
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || syncToStorage(fd) != 0)
         return systemError(errno);
     return QString();
 }
@@ -70,68 +127,221 @@ QString writeBytes(QSaveFile &file, QByteArrayView bytes)
 // reported as a failed save: the file holds the new bytes, so "the save failed" would not be
 // true, and some filesystems (network and FUSE ones among them) refuse to sync a folder at
 // all, which would make every save there fail. It is logged instead.
-void syncFolder(const QString &path)
+void syncFolder(const QByteArray &folder)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int error = fd < 0 || syncToStorage(fd) != 0 ? errno : 0;
     if (fd >= 0)
         ::close(fd);
     if (error != 0)
-        qCWarning(lcQuillfold) << "could not sync the folder of" << path << ":"
+        qCWarning(lcQuillfold) << "could not sync the folder" << QFile::decodeName(folder) << ":"
                                << systemError(error);
 }
 
-#else
-
-QString writeBytes(QSaveFile &file, QByteArrayView bytes)
+// Failures to make or rename a file beside the target that say the folder takes no new name,
+// while the file itself may still be written.
+bool folderRefuses(int error)
 {
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
-        return file.errorString();
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
+}
+
+QString folderRefusal(int error)
+{
+    return QStringLiteral("its folder takes no new file: ") + systemError(error);
+}
+
+// Where the old bytes go when the file's own folder takes no new file: a folder under the
+// user's cache that only the user can enter. Empty when there is none.
+QByteArray privateBackupFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString folder = cache + QStringLiteral("/save-backups");
+    if (cache.isEmpty() || !QDir().mkpath(folder)
+        || !QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QByteArray();
+    return QFile::encodeName(folder);
+}
+
+QString writeCopy(ExclusiveFile &copy, const QByteArray &folder, const QByteArray &prefix,
+    const QByteArray &bytes)
+{
+    if (const int error = copy.create(folder, prefix, backupSuffix, 0600); error != 0)
+        return systemError(error);
+    if (const QString failure = overwrite(copy.handle(), bytes); !failure.isEmpty()) {
+        copy.remove();
+        return failure;
+    }
+    // The copy is what is left of the old bytes if the power goes while the new ones are
+    // written; its name must outlive that too.
+    syncFolder(folder);
     return QString();
 }
 
-void syncFolder(const QString &) { }
-
-#endif
-
-QIODevice::OpenMode openMode()
+// Beside the file where its folder takes the copy, else in the private folder.
+QString copyAside(const QString &target, const QByteArray &old, ExclusiveFile &backup)
 {
-#ifdef Q_OS_UNIX
-    return QIODevice::WriteOnly;
-#else
-    // Without a buffer of its own, each write reaches the system before write() returns.
-    return QIODevice::WriteOnly | QIODevice::Unbuffered;
-#endif
+    const QString besideFailure = writeCopy(backup, folderOf(target), backupPrefix(target), old);
+    const QByteArray folder = besideFailure.isEmpty() ? QByteArray() : privateBackupFolder();
+    if (folder.isEmpty())
+        return besideFailure;
+    return writeCopy(backup, folder, backupPrefix(target), old);
 }
+
+QString readAll(int fd, QByteArray &bytes)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return file.errorString();
+    return readWholeFile(file, bytes);
+}
+
+// After a failed write in place the old bytes go back. Where even that fails, the copy aside
+// stays, and the reason names it, so that the user knows where the old text is.
+QString putBack(int fd, const QByteArray &old, const QString &failure, ExclusiveFile &backup)
+{
+    const QString again = overwrite(fd, old);
+    if (again.isEmpty())
+        return tr("%1; the file's old text was put back").arg(failure);
+    backup.keep();
+    return tr("%1, and the file's old text could not be put back (%2): a copy of it is in %3")
+        .arg(failure, again, QFile::decodeName(backup.path()));
+}
+
+// For a file that a new file in its place could not stand for whole. The old bytes are first
+// copied aside and synced, so that they are whole somewhere at every moment of the write.
+QString writeInPlace(const QString &target, QByteArrayView bytes, const QString &why)
+{
+    qCDebug(lcQuillfold).noquote() << "writing" << target << "in place, since" << why;
+    const int fd = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return systemError(errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    QByteArray old;
+    if (const QString failure = readAll(fd, old); !failure.isEmpty())
+        return failure;
+    ExclusiveFile backup;
+    if (const QString failure = copyAside(target, old, backup); !failure.isEmpty())
+        return tr("the old text could not be copied aside before writing over it: %1").arg(failure);
+    const QString failure = overwrite(fd, bytes);
+    return failure.isEmpty() ? QString() : putBack(fd, old, failure, backup);
+}
+
+// Asked-for permissions are set exactly, before the first byte; else the umask and the
+// folder's default access control list have their usual say.
+QString createFile(
+    const QString &target, QByteArrayView bytes, QFileDevice::Permissions permissions)
+{
+    ExclusiveFile temporary;
+    const mode_t mode = permissions ? 0600 : 0666;
+    if (const int error
+        = temporary.create(folderOf(target), temporaryPrefix(target), temporarySuffix, mode);
+        error != 0)
+        return systemError(error);
+    if (permissions && ::fchmod(temporary.handle(), modeOf(permissions)) != 0)
+        return systemError(errno);
+    if (const QString failure = overwrite(temporary.handle(), bytes); !failure.isEmpty())
+        return failure;
+    if (const int error = temporary.renameTo(QFile::encodeName(target)); error != 0)
+        return systemError(error);
+    return QString();
+}
+
+// The attributes go to the temporary file before its first byte, so that a file that must be
+// written in place is found out before the bytes are written for nothing.
+QString replaceFile(const QString &target, QByteArrayView bytes, const FileAttributes &old)
+{
+    if (old.linkCount() > 1)
+        return writeInPlace(target, bytes, QStringLiteral("other names (hard links) lead to it"));
+    ExclusiveFile temporary;
+    if (const int error
+        = temporary.create(folderOf(target), temporaryPrefix(target), temporarySuffix, 0600);
+        error != 0)
+        return folderRefuses(error) ? writeInPlace(target, bytes, folderRefusal(error))
+                                    : systemError(error);
+    if (const QString lost = old.applyTo(temporary.handle()); !lost.isEmpty()) {
+        temporary.remove();
+        return writeInPlace(target, bytes, lost);
+    }
+    if (const QString failure = overwrite(temporary.handle(), bytes); !failure.isEmpty())
+        return failure;
+    if (const int error = temporary.renameTo(QFile::encodeName(target)); error != 0) {
+        temporary.remove();
+        return folderRefuses(error) ? writeInPlace(target, bytes, folderRefusal(error))
+                                    : systemError(error);
+    }
+    return QString();
+}
+
+#endif
 
 } // namespace
 
+#ifdef Q_OS_UNIX
+
+QString writeFileSafely(
+    const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions)
+{
+    const QString target = finalPath(path);
+    FileAttributes old;
+    const int error = old.read(QFile::encodeName(target));
+    if (error != 0 && error != ENOENT)
+        return systemError(error);
+    const QString failure = error == ENOENT ? createFile(target, bytes, permissions)
+                                            : replaceFile(target, bytes, old);
+    if (failure.isEmpty())
+        syncFolder(folderOf(target));
+    return failure;
+}
+
+// Only regular files of this user: a link or another user's file is never ours, whatever its
+// name.
+void removeLeftoverTemporaryFiles(const QString &path)
+{
+    const QString target = finalPath(path);
+    const QByteArray prefix = temporaryPrefix(target);
+    DIR *folder = ::opendir(folderOf(target).constData());
+    if (!folder)
+        return;
+    const auto closeFolder = qScopeGuard([folder] { ::closedir(folder); });
+    while (const dirent *entry = ::readdir(folder)) {
+        struct stat status
+        { };
+        if (!ExclusiveFile::isNameFor(entry->d_name, prefix, temporarySuffix)
+            || ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(::dirfd(folder), entry->d_name, 0) != 0)
+            qCWarning(lcQuillfold) << "could not remove the leftover temporary file"
+                                   << entry->d_name << ":" << systemError(errno);
+    }
+}
+
+#else
+
+// Without a buffer of its own, each write reaches the system before write() returns, so a
+// failed one shows here, where commit() would not report it.
 QString writeFileSafely(
     const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions)
 {
     const bool isNew = !QFileInfo::exists(path);
     QSaveFile file(path);
-    if (!file.open(openMode()))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    // Before the first byte, so that no one else reads any of them. The file was made empty
-    // with the usual permissions a moment ago (QSaveFile gives no way to make it otherwise);
-    // in that moment only the folder's own permissions keep others from opening it.
-    if (isNew && permissions && !file.setPermissions(permissions)) {
+    if ((isNew && permissions && !file.setPermissions(permissions))
+        || file.write(bytes.data(), bytes.size()) != bytes.size()) {
         file.cancelWriting();
         return file.errorString();
-    }
-    const QString failure = writeBytes(file, bytes);
-    if (!failure.isEmpty()) {
-        // The destructor removes the temporary file; the old one was never touched.
-        file.cancelWriting();
-        return failure;
     }
     if (!file.commit())
         return file.errorString();
-    syncFolder(path);
     return QString();
 }
+
+// QSaveFile's temporary names cannot be told from a user's own files.
+void removeLeftoverTemporaryFiles(const QString &) { }
+
+#endif
 
 // The size at the start is what must arrive; a file that grows while it is read is taken
 // with what it grew by, as it then stands, since only a short read shows a file cut off

@@ -75,12 +75,13 @@ DocumentPrompts::ChangedFileAnswer DialogPrompts::askAboutChangedFile(
     return box.clickedButton() == revert ? ChangedFileAnswer::Revert : ChangedFileAnswer::Cancel;
 }
 
-bool DialogPrompts::askToRecover(const QString &documentName)
+bool DialogPrompts::askToRecover(const QString &documentName, const QString &remark)
 {
     QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
         QCoreApplication::translate("DialogPrompts",
             "Quillfold was not closed properly. Recover the unsaved changes to “%1”?")
             .arg(documentName));
+    box.setInformativeText(remark);
     QPushButton *recover = box.addButton(
         QCoreApplication::translate("DialogPrompts", "&Recover"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(

@@ -10,7 +10,7 @@ public:
     Answer askToSaveChanges(QWidget *window, const QString &documentName) override;
     bool confirmRevert(QWidget *window, const QString &documentName) override;
     ChangedFileAnswer askAboutChangedFile(QWidget *window, const QString &documentName) override;
-    bool askToRecover(const QString &documentName) override;
+    bool askToRecover(const QString &documentName, const QString &remark) override;
     QString chooseFileToOpen(QWidget *window) override;
     QString chooseFileToSave(QWidget *window, const QString &suggestedPath) override;
     bool askToAddDesktopShortcuts(QWidget *window) override;

@@ -28,6 +28,11 @@ Document::Document(RecoveryJournal *journal, QObject *parent)
     m_journalTimer.setInterval(journalDelayMs);
     connect(&m_journalTimer, &QTimer::timeout, this, &Document::writeJournal);
     connect(&m_file, &FileMonitor::stateChanged, this, &Document::fileStateChanged);
+    if (m_journal)
+        connect(m_journal, &RecoveryJournal::failureChanged, this, [this](const QString &id) {
+            if (id == m_journalId)
+                updateNotice();
+        });
 }
 
 // The window goes first: its highlighter edits the Doing text as it is destroyed, and that edit
@@ -48,20 +53,19 @@ bool Document::isModified() const
         || m_content->distractionsString()->isModified();
 }
 
+// The fingerprint kept is the one of the bytes read, taken before they are parsed: another
+// program's later change then differs from it, and the watch reports that change.
 ReadResult Document::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return { file.errorString() };
-    if (file.size() > maxFileSize)
-        return { tr("the file is larger than 64 MiB") };
     QByteArray bytes;
-    if (const QString error = readWholeFile(file, bytes); !error.isEmpty())
+    QString error;
+    const FileFingerprint file = FileFingerprint::readStable(path, bytes, error, maxFileSize);
+    if (!error.isEmpty())
         return { error };
     const ReadResult result = m_content->readFileData(bytes);
     if (result.ok()) {
         setModified(false);
-        setFile(path, bytes);
+        setFile(path, file);
     }
     return result;
 }
@@ -71,7 +75,11 @@ QString Document::save(const QString &path)
     const QByteArray bytes = m_content->fileData();
     if (bytes.size() > maxFileSize)
         return tr("the document is larger than 64 MiB, so it could not be opened again");
-    if (const QString error = writeFileSafely(path, bytes); !error.isEmpty())
+    // A file that another program deleted is written anew as private as it was.
+    const QFileDevice::Permissions permissions = QFileInfo(path).absoluteFilePath() == m_filePath
+        ? m_filePermissions
+        : QFileDevice::Permissions();
+    if (const QString error = writeFileSafely(path, bytes, permissions); !error.isEmpty())
         return error;
     setModified(false);
     setFile(path, bytes);
@@ -128,12 +136,18 @@ void Document::discardJournal()
         m_journal->remove(m_journalId);
 }
 
+bool Document::hasUnkeptEdits() const
+{
+    return m_journal && isModified() && !m_journalDiscarded
+        && (m_journalId.isEmpty() || m_journal->failure(m_journalId).isFailure());
+}
+
 void Document::makeWindow(QSettings *settings)
 {
     m_window = std::make_unique<SingleWindowController>(settings);
     m_window->viewController()->setRepresentedObject(m_content);
     m_window->fillScreen();
-    m_window->setNotice(m_notice);
+    updateNotice();
     connect(m_window.get(), &SingleWindowController::activated, this, [this] { checkFile(); });
     updateTitle();
 }
@@ -148,8 +162,18 @@ void Document::setModified(bool modified)
 
 void Document::setFile(const QString &path, QByteArrayView bytes)
 {
+    setFile(path, FileFingerprint::of(path, bytes));
+}
+
+// A save cut short by a kill or a power cut left its temporary file beside this one; the file
+// just read or written is whole, so that file is of no more use.
+void Document::setFile(const QString &path, const FileFingerprint &file)
+{
     m_filePath = QFileInfo(path).absoluteFilePath();
-    m_file.setFile(m_filePath, FileFingerprint::of(m_filePath, bytes));
+    m_filePermissions = QFile::permissions(m_filePath);
+    m_textWhenFileWentMissing.clear();
+    m_file.setFile(m_filePath, file);
+    removeLeftoverTemporaryFiles(m_filePath);
     showNotice(QString());
     updateTitle();
 }
@@ -179,21 +203,29 @@ void Document::noteEdit()
         m_journalTimer.start();
 }
 
+// Each version of a changed file comes here, so that a file written in steps is reloaded once
+// its last step makes it readable.
 void Document::fileStateChanged(FileMonitor::State state)
 {
     switch (state) {
     case FileMonitor::State::Unchanged:
+        // Back as it was: the mark and the recovery file of a file gone missing go with it.
+        if (isModified() && !holdsUserEdits()) {
+            setModified(false);
+            discardJournal();
+        }
+        m_textWhenFileWentMissing.clear();
         showNotice(QString());
         return;
     case FileMonitor::State::Missing:
-        m_content->doingString()->setModified(true);
+        markFileMissing();
         showNotice(tr("“%1” was moved or deleted by another program. Save writes it anew.")
                        .arg(displayName()));
         return;
     case FileMonitor::State::Changed:
         break;
     }
-    if (!isModified()) {
+    if (!holdsUserEdits()) {
         if (const ReadResult result = revert(); !result.ok())
             showNotice(tr("“%1” was changed by another program and cannot be read: %2")
                            .arg(displayName(), result.error));
@@ -206,11 +238,54 @@ void Document::fileStateChanged(FileMonitor::State state)
                    .arg(displayName()));
 }
 
+// The text now exists only here, and the modified mark says so. The text of that moment is
+// kept: a document that still holds it when the file comes back has no edit of the user's.
+void Document::markFileMissing()
+{
+    if (!holdsUserEdits())
+        m_textWhenFileWentMissing = m_content->fileData();
+    m_content->doingString()->setModified(true);
+}
+
+// Compares texts, not edit signals: the Doing pane's highlighter sends those for its formats
+// too. Once the text differs from the one the missing file left, its edits are real for good.
+bool Document::holdsUserEdits()
+{
+    if (!m_textWhenFileWentMissing.isEmpty() && m_content->fileData() != m_textWhenFileWentMissing)
+        m_textWhenFileWentMissing.clear();
+    return isModified() && m_textWhenFileWentMissing.isEmpty();
+}
+
 void Document::showNotice(const QString &notice)
 {
     m_notice = notice;
-    if (m_window)
-        m_window->setNotice(notice);
+    updateNotice();
+}
+
+// The file's notice and the recovery file's, one above the other: both may hold at once.
+void Document::updateNotice()
+{
+    if (!m_window)
+        return;
+    const QString journal = journalNotice();
+    m_window->setNotice(
+        m_notice.isEmpty() || journal.isEmpty() ? m_notice + journal : m_notice + u'\n' + journal);
+}
+
+QString Document::journalNotice() const
+{
+    const RecoveryJournal::Failure failure = m_journal && !m_journalId.isEmpty()
+        ? m_journal->failure(m_journalId)
+        : RecoveryJournal::Failure();
+    if (!failure.isFailure())
+        return {};
+    if (failure.tooLarge)
+        return tr("“%1” is larger than 64 MiB: too large to keep in a recovery file or to save. "
+                  "Cut it down to keep your edits.")
+            .arg(displayName());
+    return tr("Your unsaved edits to “%1” cannot be kept in a recovery file: %2. Save them to "
+              "keep them.")
+        .arg(displayName(), failure.reason);
 }
 
 QString Document::journalId()

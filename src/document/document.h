@@ -5,6 +5,7 @@
 #include "filemonitor.h"
 #include "pane.h"
 
+#include <QFileDevice>
 #include <QObject>
 #include <QTimer>
 
@@ -63,6 +64,9 @@ public:
     /// Removes the recovery file; the next edit writes it again.
     void discardJournal();
 
+    /// Whether the document has unsaved edits that its recovery file could not take.
+    bool hasUnkeptEdits() const;
+
     /// Makes the document's window, with its panes showing the Content.
     void makeWindow(QSettings *settings);
     SingleWindowController *window() const { return m_window.get(); }
@@ -80,10 +84,15 @@ signals:
 private:
     void setModified(bool modified);
     void setFile(const QString &path, QByteArrayView bytes);
+    void setFile(const QString &path, const FileFingerprint &file);
     void updateTitle();
     void noteEdit();
     void fileStateChanged(FileMonitor::State state);
+    void markFileMissing();
+    bool holdsUserEdits();
     void showNotice(const QString &notice);
+    void updateNotice();
+    QString journalNotice() const;
     QString journalId();
 
     Content *m_content;
@@ -94,6 +103,10 @@ private:
     bool m_journalDiscarded = false;
     QTimer m_journalTimer;
     FileMonitor m_file;
+    /// The permissions the file had when last read or saved.
+    QFileDevice::Permissions m_filePermissions;
     QString m_notice;
+    // The text when the file went missing from under an unmodified document; empty otherwise.
+    QByteArray m_textWhenFileWentMissing;
     QString m_timeLeft;
 };

@@ -17,9 +17,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QSettings>
 
+#include <algorithm>
 #include <utility>
 
 DocumentController::DocumentController(
@@ -292,33 +294,106 @@ void DocumentController::hideApplication()
     writeJournals();
 }
 
+// A recovery file to offer, with what the user should know of it.
+struct DocumentController::Recoverable
+{
+    QString id;
+    JournalEntry entry;
+    QString remark;
+};
+
 void DocumentController::recoverDocuments()
 {
-    for (const QString &id : m_journal->ids()) {
-        JournalEntry entry;
-        if (const QString error = m_journal->read(id, entry); !error.isEmpty()) {
-            const QString aside = m_journal->setAside(id);
-            showError(nullptr,
-                tr("A recovery file could not be read: %1. It is kept as “%2”.").arg(error, aside));
-            continue;
-        }
-        const QString name
-            = entry.path.isEmpty() ? tr("Untitled") : QFileInfo(entry.path).fileName();
-        if (!m_prompts->askToRecover(name)) {
-            m_journal->remove(id);
-            continue;
-        }
-        auto *document = new Document(m_journal);
-        document->recover(id, entry);
-        display(document);
+    if (const QString error = m_journal->folderError(); !error.isEmpty()) {
+        showError(nullptr,
+            tr("Unsaved edits cannot be kept in recovery files: the folder “%1” is refused, as "
+               "%2.")
+                .arg(m_journal->folder(), error));
+        return;
     }
+    for (const Recoverable &recoverable : readJournals())
+        offerToRecover(recoverable);
 }
 
-void DocumentController::writeJournals()
+// The readable recovery files, oldest first, one per document file: the newest of each.
+QList<DocumentController::Recoverable> DocumentController::readJournals()
+{
+    QList<Recoverable> recoverables;
+    QHash<QString, qsizetype> newestOfPath;
+    QStringList ids = m_journal->ids();
+    std::reverse(ids.begin(), ids.end());
+    for (const QString &id : std::as_const(ids)) {
+        JournalEntry entry;
+        if (!takeJournal(id, entry))
+            continue;
+        const qsizetype newer = entry.path.isEmpty() ? -1 : newestOfPath.value(entry.path, -1);
+        if (newer < 0) {
+            if (!entry.path.isEmpty())
+                newestOfPath.insert(entry.path, recoverables.size());
+            recoverables.append({ id, entry, QString() });
+            continue;
+        }
+        QString error;
+        const QString aside = m_journal->setAside(id, RecoveryJournal::older, &error);
+        recoverables[newer].remark += u'\n'
+            + (aside.isEmpty() ? tr("An older recovery file of it stays as “%1”: %2.")
+                                     .arg(m_journal->filePath(id), error)
+                               : tr("An older recovery file of it is kept as “%1”.").arg(aside));
+    }
+    std::reverse(recoverables.begin(), recoverables.end());
+    return recoverables;
+}
+
+// Reads a recovery file; one that cannot be recovered is reported, and a damaged one set aside.
+bool DocumentController::takeJournal(const QString &id, JournalEntry &entry)
+{
+    const QString error = m_journal->read(id, entry);
+    if (error.isEmpty())
+        return true;
+    const QString path = m_journal->filePath(id);
+    if (entry.status == JournalEntry::Status::Newer) {
+        showError(nullptr,
+            tr("The recovery file “%1” comes from a newer Quillfold, which can recover it. It is "
+               "left as it is.")
+                .arg(path));
+        return false;
+    }
+    QString setAsideError;
+    const QString aside = m_journal->setAside(id, RecoveryJournal::damaged, &setAsideError);
+    showError(nullptr,
+        aside.isEmpty()
+            ? tr("The recovery file “%1” could not be read: %2. It could not be set "
+                 "aside either: %3.")
+                  .arg(path, error, setAsideError)
+            : tr("A recovery file could not be read: %1. It is kept as “%2”.").arg(error, aside));
+    return false;
+}
+
+void DocumentController::offerToRecover(const Recoverable &recoverable)
+{
+    const JournalEntry &entry = recoverable.entry;
+    const QString name = entry.path.isEmpty() ? tr("Untitled") : QFileInfo(entry.path).fileName();
+    QString remark = recoverable.remark;
+    if (entry.status == JournalEntry::Status::Incomplete)
+        remark.prepend(tr("Its recovery file is incomplete: %1. Only what it holds can be "
+                          "recovered.")
+                           .arg(entry.incompleteReason));
+    if (!m_prompts->askToRecover(name, remark.trimmed())) {
+        m_journal->remove(recoverable.id);
+        return;
+    }
+    auto *document = new Document(m_journal);
+    document->recover(recoverable.id, entry);
+    display(document);
+}
+
+bool DocumentController::writeJournals()
 {
     for (Document *document : std::as_const(m_documents))
         document->writeJournal();
     m_journal->waitForWrites();
+    return std::none_of(m_documents.cbegin(), m_documents.cend(),
+        [](const Document *document) { return document->hasUnkeptEdits(); });
 }
 
 bool DocumentController::commitData(bool interactive)

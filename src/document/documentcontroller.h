@@ -13,6 +13,7 @@ struct HotKeyStatus;
 class DocumentPrompts;
 class QSettings;
 class RecoveryJournal;
+struct JournalEntry;
 
 /// The documents of the application: New, Open, Open Recent, Save, Save As, Revert, Close and
 /// Quit, one window per document, and the list of recent documents in the settings. No edit
@@ -33,12 +34,14 @@ public:
     RecoveryJournal *journal() const { return m_journal; }
 
     /// Offers the documents of the recovery files that an earlier run left, one by one, and
-    /// opens each one the user recovers. A damaged recovery file is reported and kept aside.
+    /// opens each one the user recovers. A damaged recovery file is reported and kept aside,
+    /// one of a newer version is reported and left alone, and of two files of one document
+    /// the newer is offered and the older kept aside.
     void recoverDocuments();
 
     /// Writes the unsaved edits of every document to its recovery file now, and waits until
-    /// they are on disk.
-    void writeJournals();
+    /// they are on disk; false when some could not be written.
+    bool writeJournals();
 
     /// Answers the end of the desktop session. With `interactive`, asks to save each modified
     /// document; false when the user cancels, which cancels the logout. Without, keeps the
@@ -125,6 +128,10 @@ private:
     void noteRecent(const QString &path);
     void forgetRecent(const QString &path);
     void showError(Document *document, const QString &message);
+    struct Recoverable;
+    QList<Recoverable> readJournals();
+    bool takeJournal(const QString &id, JournalEntry &entry);
+    void offerToRecover(const Recoverable &recoverable);
     bool askToSaveChanges(Document *document);
     void revertToFile(Document *document);
     bool confirmOverwrite(Document *document);

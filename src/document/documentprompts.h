@@ -26,8 +26,8 @@ public:
     virtual ChangedFileAnswer askAboutChangedFile(QWidget *window, const QString &documentName) = 0;
 
     /// Whether to recover the unsaved changes of a document that was not closed properly;
-    /// otherwise they are discarded.
-    virtual bool askToRecover(const QString &documentName) = 0;
+    /// otherwise they are discarded. `remark` is what else the user should know, or empty.
+    virtual bool askToRecover(const QString &documentName, const QString &remark) = 0;
 
     /// A file to open, or an empty string.
     virtual QString chooseFileToOpen(QWidget *window) = 0;

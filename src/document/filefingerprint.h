@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <limits>
+
 /// What is known of a file's content: its size, time of last change and file number as the
 /// file system tells them, and a hash of its bytes. Another program's change shows in the
 /// size, the time or (for a file replaced by a rename) the number first; the hash tells a
@@ -21,6 +24,18 @@ struct FileFingerprint
 
     /// The fingerprint of the file at `path`, which holds `bytes` just read or written.
     static FileFingerprint of(const QString &path, QByteArrayView bytes);
+
+    /// Reads the file at `path` whole into `bytes` and gives the fingerprint of exactly those
+    /// bytes, even while another program rewrites or replaces the file: the bytes count only
+    /// when the open file and the one at `path` are still the one that was opened, as it was,
+    /// after the read; else it reads again, a few times. On failure `bytes` is left as it was,
+    /// `error` gives the reason in words for the user, and the fingerprint has no hash (its
+    /// size is -1 when there is no file). A file larger than `maxSize` is not read.
+    /// `afterRead` runs after each read, before the file is looked at again (a test changes
+    /// the file there).
+    static FileFingerprint readStable(const QString &path, QByteArray &bytes, QString &error,
+        qint64 maxSize = std::numeric_limits<qint64>::max(),
+        const std::function<void()> &afterRead = {});
 
     /// Whether a file is described.
     bool exists() const { return size >= 0; }

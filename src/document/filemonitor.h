@@ -9,10 +9,12 @@
 
 /// Watches a document's file for changes made by other programs: the file itself, and its
 /// folder, so that a file replaced by a rename, or deleted and written anew, stays watched.
-/// A change counts only when the bytes differ from the ones last read or written.
+/// A change counts only when the bytes differ from the ones last read or written, and each new
+/// version of a changed file counts again, so that a file written in steps is seen in its last.
 ///
-/// The bytes are read again after an event on the file itself and before a save; otherwise the
-/// file system's size, time and file number tell whether they may have changed.
+/// The bytes are read again after an event on the file itself, before a save, and on the looks
+/// that follow for a while after a change; otherwise the file system's size, time and file
+/// number tell whether they may have changed.
 class FileMonitor : public QObject
 {
     Q_OBJECT
@@ -38,18 +40,23 @@ public:
     State check(Compare how = Compare::ByStat);
 
 signals:
-    /// A check found the file in another state than the one before.
+    /// A check found the file in another state than the one before, or still changed but with
+    /// other bytes than when this was last emitted.
     void stateChanged(FileMonitor::State state);
 
 private:
     State compare(Compare how);
+    void recheckUntilSettled(bool asBefore);
     void watch();
 
     QString m_path;
     FileFingerprint m_known;
     FileFingerprint m_seen;
+    QByteArray m_reportedSha256;
     State m_state = State::Unchanged;
     Compare m_nextCheck = Compare::ByStat;
+    int m_checksAsBefore = 0;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
+    QTimer m_recheck;
 };

@@ -5,6 +5,8 @@
 #include "content/filecodec.h"
 #include "filefingerprint.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QThreadPool>
 
@@ -13,20 +15,39 @@
 /// texts in the document file format.
 struct JournalEntry
 {
+    /// Whether the file could be read, and whether it holds all it was written with.
+    enum class Status { Whole, Incomplete, Newer, Damaged };
+
     QString path;
     FileFingerprint file;
     QByteArray documentData;
+    Status status = Status::Whole;
+    /// What is missing from an incomplete file.
+    QString incompleteReason;
 };
 
 /// The recovery files of documents with unsaved edits, one per document, in a folder that only
 /// the user can read. They are encoded and written on a thread of their own, in the order asked,
-/// so that typing never waits for the disk.
+/// so that typing never waits for the disk. A write that fails is kept as the document's
+/// failure until a later write succeeds, so that the user can be told.
 class RecoveryJournal : public QObject
 {
     Q_OBJECT
 
 public:
-    /// A journal in `folder`, made when missing.
+    /// Why the unsaved edits of a document are not in its recovery file.
+    struct Failure
+    {
+        QString reason;
+        /// The document is larger than a file may be, so it can neither be kept nor saved.
+        bool tooLarge = false;
+
+        bool isFailure() const { return !reason.isEmpty(); }
+    };
+
+    /// A journal in `folder`, made when missing. A folder that is a symbolic link, that
+    /// belongs to another user, or that others may read and that cannot be made private is
+    /// refused: nothing is read from it or written to it, and every write fails.
     explicit RecoveryJournal(const QString &folder, QObject *parent = nullptr);
 
     /// Waits for the writes that were asked for.
@@ -41,6 +62,9 @@ public:
     QString folder() const { return m_folder; }
     QString filePath(const QString &id) const;
 
+    /// Why the folder is refused, or an empty string.
+    QString folderError() const { return m_folderError; }
+
     /// Writes the recovery file of `id` in the background, turning the snapshot of the
     /// document's texts into sections there.
     void write(const QString &id, const QString &path, const FileFingerprint &file,
@@ -52,23 +76,44 @@ public:
     /// Waits until every write and removal asked for is done.
     void waitForWrites();
 
-    /// The ids of the recovery files in the folder, oldest first.
+    /// Why the last write of `id` that is done failed; no failure once one succeeds, or the
+    /// file is removed.
+    Failure failure(const QString &id) const;
+
+    /// The ids of the recovery files in the folder, oldest first: only regular files of the
+    /// user's own, no symbolic links.
     QStringList ids() const;
 
-    /// Reads a recovery file; gives the reason when it is damaged, or an empty string.
+    /// Reads a recovery file. Gives the reason when it cannot be recovered (damaged, or of a
+    /// newer format), or an empty string; an incomplete file is read with the reason why.
     QString read(const QString &id, JournalEntry &entry) const;
 
-    /// Moves a damaged recovery file aside, where it is never read again, and gives its new path.
-    QString setAside(const QString &id);
+    /// Moves a recovery file aside, where it is never read again: a damaged one, or one left
+    /// behind by a newer one of the same document. Gives its new path, or the reason when it
+    /// could not be moved.
+    QString setAside(const QString &id, const QString &why, QString *error) const;
 
     /// The bytes of a recovery file.
     static QByteArray encode(
         const QString &path, const FileFingerprint &file, const FileSections &sections);
 
-    /// The entry of a recovery file's bytes; gives the reason when they are damaged.
+    /// The entry of a recovery file's bytes; gives the reason when they cannot be recovered.
     static QString decode(QByteArrayView bytes, JournalEntry &entry);
 
+    /// What a set-aside file's name ends with, for a damaged and for an older file.
+    static const QString damaged;
+    static const QString older;
+
+signals:
+    /// The failure of `id` changed: a write failed, or succeeded after a failure.
+    void failureChanged(const QString &id);
+
 private:
+    void setFailure(const QString &id, const Failure &failure);
+
     QString m_folder;
+    QString m_folderError;
     QThreadPool m_writer;
+    mutable QMutex m_failuresLock;
+    QHash<QString, Failure> m_failures;
 };

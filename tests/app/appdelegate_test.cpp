@@ -12,7 +12,9 @@
 #include "fixtures.h"
 #include "printers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +144,35 @@ TEST_F(AppDelegateTest, ATerminationSignalKeepsTheUnsavedEditsAndEndsTheEventLoo
     ASSERT_EQ(ids.size(), 1);
     ASSERT_EQ(delegate.documentController()->journal()->read(ids.first(), entry), "");
     EXPECT_EQ(entry.documentData, documentFile("", "x"));
+}
+
+TEST(AppDelegateEndingTest, ATerminationSignalWithEditsThatCouldNotBeKeptLeavesTheProgramUp)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    const DataHome dataHome(dir.path());
+    // A recovery folder that is a symbolic link is refused, so no edit can be kept.
+    QTemporaryDir elsewhere;
+    const QString folder = RecoveryJournal::defaultFolder();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+    FakePrompts prompts;
+    AppDelegate delegate(&settings, &prompts, [] {});
+    delegate.applicationDidFinishLaunching({});
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("symbolic link")) << prompts.errors[0].toStdString();
+    Document *document = delegate.documentController()->documents().first();
+    QTest::keyClicks(document->window()->viewController()->textView(Pane::Todo), "x");
+
+    // An exit on the signal would end the loop with 0 before the second exit.
+    QTimer::singleShot(0, &delegate, [&] {
+        delegate.terminate(SIGTERM);
+        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 7);
+    EXPECT_TRUE(document->window()->notice().contains("cannot be kept in a recovery file"))
+        << document->window()->notice().toStdString();
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace

@@ -4,14 +4,25 @@
 #include "scratchfilesystem.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +66,52 @@ QByteArray pattern(qsizetype size, char seed)
     return bytes;
 }
 
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+/// Points the user's cache folder, where a save may copy old bytes aside, at a folder of its
+/// own while it lasts.
+class CacheHome
+{
+public:
+    CacheHome()
+        : m_old(qgetenv("XDG_CACHE_HOME"))
+    {
+        qputenv("XDG_CACHE_HOME", native(m_folder.path()));
+    }
+    ~CacheHome()
+    {
+        if (m_old.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", m_old);
+    }
+    CacheHome(const CacheHome &) = delete;
+    CacheHome &operator=(const CacheHome &) = delete;
+
+    /// The files anywhere in it.
+    QStringList files() const
+    {
+        QStringList found;
+        QDirIterator files(m_folder.path(), QDir::Files | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found << files.next();
+        return found;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_old;
+};
+
 // Where a save is to fail: a folder holding the old file, and what makes the save fail.
 struct Scene
 {
@@ -87,24 +144,46 @@ QString limitTheFileSize(Scene &scene)
     return scene.limit->isSet() ? QString() : QStringLiteral("the file size limit was refused");
 }
 
+// Where the folder cannot be mounted read-only, the file is made read-only too, since a file
+// that can be written is written in place when its folder takes no new file.
 QString makeTheFolderReadOnly(Scene &scene)
 {
+    if (!scene.disk.isMounted())
+        QFile::setPermissions(scene.disk.filePath(fileName), QFileDevice::ReadOwner);
     if (scene.disk.makeReadOnly())
         return QString();
     return QStringLiteral("this process writes into folders without write permission, and ")
         + scene.disk.whyNotMounted();
 }
 
-class SafeFileFailureTest : public ::testing::TestWithParam<FailingSave>
+/// How the save goes about it: a new file renamed over the old one, or the old file written
+/// over, as it is when another name leads to it.
+enum class Way { Renaming, InPlace };
+
+void PrintTo(Way way, std::ostream *out)
+{
+    *out << (way == Way::InPlace ? "in place" : "renaming");
+}
+
+class SafeFileFailureTest : public ::testing::TestWithParam<std::tuple<FailingSave, Way>>
 { };
 
 TEST_P(SafeFileFailureTest, KeepsTheOldFileWholeAndLeavesNoTemporaryFile)
 {
+    const auto &[failing, way] = GetParam();
+    const CacheHome cache;
     Scene scene;
     const QString path = scene.disk.filePath(fileName);
+    const QString otherName = QStringLiteral("other name.quillfold");
     const QByteArray old = pattern(1000, 'o');
     plantFile(path, old);
-    if (const QString skip = GetParam().arrange(scene); !skip.isEmpty())
+    QStringList names { fileName };
+    if (way == Way::InPlace) {
+        ASSERT_EQ(::link(native(path), native(scene.disk.filePath(otherName))), 0)
+            << systemError().toStdString();
+        names.prepend(otherName);
+    }
+    if (const QString skip = failing.arrange(scene); !skip.isEmpty())
         GTEST_SKIP() << skip.toStdString();
     const QByteArray bytes = pattern(200000, 'n');
     const QString replacing = writeFileSafely(path, bytes);
@@ -113,19 +192,333 @@ TEST_P(SafeFileFailureTest, KeepsTheOldFileWholeAndLeavesNoTemporaryFile)
 
     for (const QString &reason : { replacing, creating }) {
         EXPECT_FALSE(reason.isEmpty());
-        if (GetParam().error != 0) {
-            EXPECT_TRUE(reason.contains(qt_error_string(GetParam().error))) << reason.toStdString();
+        if (failing.error != 0) {
+            EXPECT_TRUE(reason.contains(qt_error_string(failing.error))) << reason.toStdString();
         }
     }
-    EXPECT_TRUE(readFile(path) == old);
-    EXPECT_EQ(scene.disk.entries(), QStringList { fileName });
+    for (const QString &name : names)
+        EXPECT_TRUE(readFile(scene.disk.filePath(name)) == old) << name.toStdString();
+    EXPECT_EQ(scene.disk.entries(), names);
+    EXPECT_EQ(cache.files(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SafeFileFailureTest,
-    ::testing::Values(FailingSave { "FullDisk", fillTheDisk, ENOSPC },
-        FailingSave { "FileSizeLimit", limitTheFileSize, EFBIG },
-        FailingSave { "ReadOnlyFolder", makeTheFolderReadOnly, 0 }),
+    ::testing::Combine(::testing::Values(FailingSave { "FullDisk", fillTheDisk, ENOSPC },
+                           FailingSave { "FileSizeLimit", limitTheFileSize, EFBIG },
+                           FailingSave { "ReadOnlyFolder", makeTheFolderReadOnly, 0 }),
+        ::testing::Values(Way::Renaming, Way::InPlace)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) == Way::InPlace ? "InPlace" : "Renaming");
+    });
+
+/// The file `source` shown at the path `target` as well, while this lasts.
+class BindMount
+{
+public:
+    BindMount(const QString &source, const QString &target)
+        : m_target(native(target))
+        , m_mounted(::mount(native(source), m_target, nullptr, MS_BIND, nullptr) == 0)
+    { }
+    ~BindMount()
+    {
+        if (m_mounted && ::umount2(m_target, 0) != 0)
+            ::umount2(m_target, MNT_DETACH);
+    }
+    BindMount(const BindMount &) = delete;
+    BindMount &operator=(const BindMount &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QByteArray m_target;
+    bool m_mounted;
+};
+
+// A document in a folder on the disk, where user extended attributes work as they do not on
+// the tmpfs of an older kernel, and what a case adds to it.
+struct Place
+{
+    QTemporaryDir folder;
+    QString path = folder.filePath(fileName);
+    /// Other paths that show the same file.
+    QStringList alsoShowing;
+    std::unique_ptr<ScratchFileSystem> scratch;
+    std::unique_ptr<BindMount> mount;
+};
+
+// What a save must keep of a file besides its bytes.
+struct FileState
+{
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    nlink_t links = 0;
+    bool isLink = false;
+    std::map<std::string, std::string> extended;
+
+    bool operator==(const FileState &) const = default;
+    friend void PrintTo(const FileState &s, std::ostream *out)
+    {
+        *out << "mode " << std::oct << s.mode << std::dec << ", owner " << s.owner << ", group "
+             << s.group << ", " << s.links << " names" << (s.isLink ? ", a link" : "");
+        for (const auto &[name, value] : s.extended)
+            *out << ", " << name << " (" << value.size() << " bytes)";
+    }
+};
+
+FileState stateOf(const QString &path)
+{
+    const QByteArray name = native(path);
+    struct stat status
+    { };
+    struct stat link
+    { };
+    EXPECT_EQ(::stat(name, &status), 0) << path.toStdString();
+    EXPECT_EQ(::lstat(name, &link), 0) << path.toStdString();
+    FileState state { status.st_mode & 07777, status.st_uid, status.st_gid, status.st_nlink,
+        S_ISLNK(link.st_mode), {} };
+    char names[4096];
+    const ssize_t length = ::listxattr(name, names, sizeof names);
+    for (ssize_t at = 0; at < length; at += ssize_t(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t size = ::getxattr(name, names + at, value, sizeof value);
+        state.extended[names + at] = std::string(value, size_t(std::max(size, ssize_t(0))));
+    }
+    return state;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status
+    { };
+    EXPECT_EQ(::stat(native(path), &status), 0) << path.toStdString();
+    return status.st_ino;
+}
+
+QString giveAnotherGroup(Place &place)
+{
+    if (::chown(native(place.path), uid_t(-1), 5000) != 0 || ::chmod(native(place.path), 0640) != 0)
+        return QStringLiteral("the group could not be changed: ") + systemError();
+    return QString();
+}
+
+QString giveAnotherOwner(Place &place)
+{
+    if (::chown(native(place.path), 5000, gid_t(-1)) != 0)
+        return QStringLiteral("the owner could not be changed: ") + systemError();
+    return QString();
+}
+
+QString setAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    if (::setxattr(native(path), name, value.constData(), size_t(value.size()), 0) != 0)
+        return QStringLiteral("this filesystem refuses the extended attribute %1: %2")
+            .arg(QString::fromLatin1(name), systemError());
+    return QString();
+}
+
+QString giveAUserAttribute(Place &place)
+{
+    return setAttribute(place.path, "user.quillfold.note", "kept");
+}
+
+// An access control list in the form the kernel takes: a version, then entries of a tag, the
+// permissions and an id, in the order of their tags. The user 5000 may read.
+QByteArray readableByAnother()
+{
+    const auto entry = [](quint16 tag, quint16 permissions, quint32 id) {
+        QByteArray bytes;
+        for (const quint32 field : { quint32(tag) | quint32(permissions) << 16, id })
+            bytes.append(reinterpret_cast<const char *>(&field), sizeof field);
+        return bytes;
+    };
+    constexpr quint32 anyone = 0xffffffff;
+    const quint32 version = 2;
+    return QByteArray(reinterpret_cast<const char *>(&version), sizeof version)
+        + entry(0x01, 6, anyone) + entry(0x02, 4, 5000) + entry(0x04, 4, anyone)
+        + entry(0x10, 4, anyone) + entry(0x20, 0, anyone);
+}
+
+QString giveAnAccessControlList(Place &place)
+{
+    return setAttribute(place.path, "system.posix_acl_access", readableByAnother());
+}
+
+// A new file in the folder gets an access control list from the folder's default one, which the
+// old file does not have.
+QString giveTheFolderADefault(Place &place)
+{
+    return setAttribute(place.folder.path(), "system.posix_acl_default", readableByAnother());
+}
+
+QString giveAnotherName(Place &place)
+{
+    const QString other = place.folder.filePath(QStringLiteral("other name.quillfold"));
+    if (::link(native(place.path), native(other)) != 0)
+        return QStringLiteral("a hard link was refused: ") + systemError();
+    place.alsoShowing << other;
+    return QString();
+}
+
+QString reachThroughALink(Place &place)
+{
+    const QString link = place.folder.filePath(QStringLiteral("link.quillfold"));
+    if (::symlink(native(fileName), native(link)) != 0)
+        return QStringLiteral("a symbolic link was refused: ") + systemError();
+    place.alsoShowing << place.path;
+    place.path = link;
+    return QString();
+}
+
+// Root writes into any folder it may not write, so the folder is a read-only tmpfs, and the
+// file in it a writable file of the disk mounted over a name there.
+QString putInAFolderThatTakesNoFile(Place &place)
+{
+    place.scratch = std::make_unique<ScratchFileSystem>(64 * 1024);
+    if (!place.scratch->isMounted())
+        return QStringLiteral("a read-only folder needs a tmpfs of its own: ")
+            + place.scratch->whyNotMounted();
+    const QString shown = place.scratch->filePath(fileName);
+    plantFile(shown, {});
+    place.mount = std::make_unique<BindMount>(place.path, shown);
+    if (!place.mount->isMounted())
+        return QStringLiteral("mounting the file on the tmpfs was refused: ") + systemError();
+    if (!place.scratch->makeReadOnly())
+        return QStringLiteral("the tmpfs could not be made read-only: ") + systemError();
+    place.alsoShowing << place.path;
+    place.path = shown;
+    return QString();
+}
+
+struct KeptAttribute
+{
+    const char *name;
+    /// Gives the document what the save must keep; gives the reason when it cannot be done here.
+    QString (*arrange)(Place &place);
+    /// Whether the file itself must be written over, as a new file could not be what it was.
+    bool inPlace;
+
+    friend void PrintTo(const KeptAttribute &k, std::ostream *out) { *out << k.name; }
+};
+
+class SafeFileKeepTest : public ::testing::TestWithParam<KeptAttribute>
+{ };
+
+TEST_P(SafeFileKeepTest, KeepsWhatTheFileWasAndLeavesNothingBeside)
+{
+    const CacheHome cache;
+    Place place;
+    plantFile(place.path, pattern(1000, 'o'));
+    if (const QString skip = GetParam().arrange(place); !skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    const QString folder = QFileInfo(place.path).absolutePath();
+    const QStringList names = entries(folder);
+    const FileState before = stateOf(place.path);
+    const ino_t inode = inodeOf(place.path);
+    const QByteArray bytes = pattern(5000, 'n');
+
+    ASSERT_EQ(writeFileSafely(place.path, bytes), QString());
+
+    EXPECT_EQ(stateOf(place.path), before);
+    EXPECT_EQ(inodeOf(place.path) == inode, GetParam().inPlace);
+    for (const QString &path : QStringList { place.path } + place.alsoShowing)
+        EXPECT_TRUE(readFile(path) == bytes) << path.toStdString();
+    EXPECT_EQ(entries(folder), names);
+    EXPECT_EQ(cache.files(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, SafeFileKeepTest,
+    ::testing::Values(KeptAttribute { "Group", giveAnotherGroup, false },
+        KeptAttribute { "Owner", giveAnotherOwner, false },
+        KeptAttribute { "UserAttribute", giveAUserAttribute, false },
+        KeptAttribute { "AccessControlList", giveAnAccessControlList, false },
+        KeptAttribute { "NoneOfTheFoldersDefaults", giveTheFolderADefault, false },
+        KeptAttribute { "SymbolicLink", reachThroughALink, false },
+        KeptAttribute { "HardLink", giveAnotherName, true },
+        KeptAttribute { "FolderTakesNoFile", putInAFolderThatTakesNoFile, true }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A file with a hole takes less room than its bytes. On a full disk its old bytes then fit in a
+// copy on another disk, but not back in the file once the new bytes took the room they had.
+TEST(WriteFileSafely, NamesTheCopyOfTheOldBytesWhenTheyCannotBePutBack)
+{
+    const CacheHome cache;
+    const ScratchFileSystem disk { 64 * 1024 };
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a full disk needs a tmpfs of its own: "
+                     << disk.whyNotMounted().toStdString();
+    const QString path = disk.filePath(fileName);
+    const QByteArray end = "the end";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.seek(200000));
+        ASSERT_EQ(file.write(end), end.size());
+    }
+    // Another name makes the save write the file itself.
+    ASSERT_EQ(::link(native(path), native(disk.filePath("other name.quillfold"))), 0)
+        << systemError().toStdString();
+
+    const QString reason = writeFileSafely(path, pattern(300000, 'n'));
+
+    const QStringList copies = cache.files();
+    ASSERT_EQ(copies.size(), 1) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(qt_error_string(ENOSPC))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(copies.first())) << reason.toStdString();
+    EXPECT_TRUE(readFile(copies.first()) == QByteArray(200000, '\0') + end);
+}
+
+// A save ended by the system between making its temporary file and the rename, as a kill would
+// end it: the file size limit's signal, left to its default action, ends the process mid-write.
+void dieWhileSaving(const QString &path)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    writeFileSafely(path, pattern(200000, 'k'));
+}
+
+TEST(RemoveLeftoverTemporaryFiles, RemovesWhatAKilledSaveLeftAndNothingElse)
+{
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("day.quillfold");
+    const QString path = folder.filePath(name);
+    plantFile(path, "old");
+    EXPECT_EXIT(dieWhileSaving(path), ::testing::KilledBySignal(SIGXFSZ), "");
+    const QStringList left = entries(folder.path());
+    ASSERT_EQ(left.size(), 2) << "the document and what the save left";
+    EXPECT_TRUE(left.first().startsWith(u'.')) << "a temporary file is hidden";
+
+    // A user's own files, another document's, the copy of old bytes of a write in place, and a
+    // link or another user's file under a name of a leftover: none of them is this save's.
+    const QStringList userFiles { "day.quillfold.backup", "day.quillfold.Ab3dEf",
+        "day.quillfold.Ab3dEf.quillfold-backup", ".other.quillfold.Ab3dEf.quillfold-save",
+        ".day.quillfold.Ab3dE.quillfold-save" };
+    for (const QString &file : userFiles)
+        plantFile(folder.filePath(file), "mine");
+    const QString link = QStringLiteral(".day.quillfold.Lnk3dE.quillfold-save");
+    ASSERT_EQ(::symlink(native(name), native(folder.filePath(link))), 0)
+        << systemError().toStdString();
+    QStringList expected = userFiles + QStringList { name, link };
+    // Only root can give a file to another user.
+    const QString foreign = folder.filePath(QStringLiteral(".day.quillfold.Frgn5K.quillfold-save"));
+    plantFile(foreign, "theirs");
+    if (::chown(native(foreign), 5000, gid_t(-1)) == 0)
+        expected << QFileInfo(foreign).fileName();
+    else
+        QFile::remove(foreign);
+
+    removeLeftoverTemporaryFiles(path);
+
+    expected.sort();
+    EXPECT_EQ(entries(folder.path()), expected);
+    EXPECT_TRUE(readFile(path) == "old");
+}
 
 TEST(WriteFileSafely, WritesExactlyTheBytesOverAnyOldFile)
 {

@@ -4,7 +4,9 @@
 #include "desktopsession.h"
 #include "fixtures.h"
 #include "printers.h"
+#include "scratchfilesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTest>
@@ -143,6 +145,59 @@ TEST_P(RecoveryDesktop, UnsavedEditsAreRecoveredAtTheNextStart)
 INSTANTIATE_TEST_SUITE_P(Endings, RecoveryDesktop,
     ::testing::Values(Ending { "Terminated", SIGTERM, 0 }, Ending { "Killed", SIGKILL, -1 }),
     [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
+
+// What becomes of the recovery folder after the start: it fills up, or turns read-only.
+struct Spoiling
+{
+    const char *name;
+    bool (*spoil)(ScratchFileSystem &folder);
+
+    friend void PrintTo(const Spoiling &spoiling, std::ostream *os) { *os << spoiling.name; }
+};
+
+class UnkeptEditsDesktop : public ::testing::TestWithParam<Spoiling>
+{ };
+
+TEST_P(UnkeptEditsDesktop, ATerminationSignalDoesNotEndTheProgramWhileEditsCannotBeKept)
+{
+    if (DesktopSession::display().isEmpty())
+        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
+    DesktopSession session;
+    const QString path = session.copySample("day.quillfold");
+    const QByteArray original = readFile(path);
+    ASSERT_TRUE(QDir().mkpath(session.recoveryFolder()));
+    ScratchFileSystem folder(64 * 1024, session.recoveryFolder());
+    if (!folder.isMounted())
+        GTEST_SKIP() << folder.whyNotMounted().toStdString();
+
+    session.start({ path });
+    session.activateWindow("day.quillfold");
+    ASSERT_TRUE(GetParam().spoil(folder));
+    const QByteArray typed = session.typeADay();
+    waitUntilKeysAreHandled(session);
+    session.sendSignal(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return session.standardError().contains("not ending on signal"); }, deadlineMs))
+        << session.standardError().toStdString();
+    EXPECT_EQ(readFile(path), original);
+
+    // Still there, with every key: the user saves and quits.
+    session.activateWindow("day.quillfold");
+    expectActiveWindow(session, "day.quillfold*");
+    session.keys({ "ctrl+s", "ctrl+q" });
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(readFile(path), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnkeptEditsDesktop,
+    ::testing::Values(Spoiling { "Full",
+                          [](ScratchFileSystem &folder) {
+                              QFile filler(folder.filePath("filler"));
+                              return filler.open(QIODevice::WriteOnly)
+                                  && filler.write(QByteArray(64 * 1024, 'f')) > 0 && filler.flush();
+                          } },
+        Spoiling { "ReadOnly", [](ScratchFileSystem &folder) { return folder.makeReadOnly(); } }),
+    [](const ::testing::TestParamInfo<Spoiling> &info) { return std::string(info.param.name); });
 
 TEST(ChangedFileDesktop, AnotherProgramsChangeIsReloadedOrOverwrittenOnlyWhenAsked)
 {

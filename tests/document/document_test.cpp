@@ -6,16 +6,22 @@
 #include "document/singlewindowcontroller.h"
 #include "fixtures.h"
 #include "printers.h"
+#include "scratchfilesystem.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSyntaxHighlighter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -132,6 +138,31 @@ TEST_F(DocumentTest, ADeletedFileLeavesTheDocumentModifiedAndSaveWritesItAnew)
     EXPECT_EQ(saved.readAll(), documentFile("- one\n- two\n- three", "t"));
 }
 
+TEST_F(DocumentTest, AFileDeletedElsewhereIsWrittenAnewAsPrivateAsItWas)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QFileDevice::Permissions before = QFile::permissions(path);
+    ASSERT_TRUE(document.read(path).ok());
+    QFile::remove(path);
+    EXPECT_EQ(document.checkFile(), FileMonitor::State::Missing);
+    ASSERT_EQ(document.save(path), "");
+    EXPECT_EQ(QFile::permissions(path), before);
+}
+
+TEST_F(DocumentTest, OpeningOrSavingRemovesALeftoverTemporaryFileOfItsOwn)
+{
+    const QString leftover = dir.filePath(".day.quillfold.Ab12Cd.quillfold-save");
+    const QString usersOwn = writeFile(dir.filePath("day.quillfold.backup"), "mine");
+    writeFile(leftover, "cut short");
+    ASSERT_TRUE(document.read(path).ok());
+    EXPECT_FALSE(QFile::exists(leftover));
+    writeFile(leftover, "cut short");
+    type("x");
+    ASSERT_EQ(document.save(path), "");
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(usersOwn));
+}
+
 TEST_F(DocumentTest, RecoveredTextsAreModifiedAndTheFileIsLeftAlone)
 {
     const QByteArray recovered = documentFile("- one", "new", "notes");
@@ -148,7 +179,7 @@ TEST_F(DocumentTest, RecoveredTextsAreModifiedAndTheFileIsLeftAlone)
             Case { "changed since", documentFile("- elsewhere"), "changed by another program" } }) {
         writeFile(path, c.fileNow);
         Document recovering(&journal);
-        recovering.recover("id", { path, known, recovered });
+        recovering.recover("id", { path, known, recovered, JournalEntry::Status::Whole, {} });
         recovering.makeWindow(&settings);
         EXPECT_EQ(recovering.content()->fileData(), recovered) << c.name;
         EXPECT_TRUE(recovering.isModified()) << c.name;
@@ -159,6 +190,190 @@ TEST_F(DocumentTest, RecoveredTextsAreModifiedAndTheFileIsLeftAlone)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.fileNow) << c.name;
     }
+}
+
+TEST(DocumentJournalTest, ARecoveryFileThatCannotBeWrittenIsNoticedUntilAWriteSucceeds)
+{
+    ScratchFileSystem disk(64 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted().toStdString();
+    writeFile(disk.filePath("filler"), QByteArray(64 * 1024, 'f'));
+    RecoveryJournal journal(disk.filePath("recovery"));
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    Document document(&journal);
+    document.makeWindow(&settings);
+    const auto notice = [&] { return document.window()->notice(); };
+    QTextCursor(document.content()->todoString()).insertText("typed");
+    document.writeJournal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice().isEmpty(); }, 5000));
+    EXPECT_TRUE(notice().contains("Your unsaved edits to “Untitled” cannot be kept in a recovery "
+                                  "file: No space left on device"))
+        << notice().toStdString();
+    EXPECT_TRUE(document.hasUnkeptEdits());
+
+    QFile::remove(disk.filePath("filler"));
+    QTextCursor(document.content()->todoString()).insertText("!");
+    document.writeJournal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice().isEmpty(); }, 5000))
+        << notice().toStdString();
+    EXPECT_FALSE(document.hasUnkeptEdits());
+}
+
+} // namespace
+
+namespace {
+
+class OutsideChangeTest;
+
+/// How another program changes the document's file; gives the last whole document it wrote.
+struct OutsideChange
+{
+    const char *name;
+    QByteArray (*change)(OutsideChangeTest &test);
+
+    friend void PrintTo(const OutsideChange &change, std::ostream *out) { *out << change.name; }
+};
+
+// The three ways of another program's changes that a watch easily misses, and a file that comes
+// back as it was. An unmodified document ends showing the file's last whole document each time.
+class OutsideChangeTest : public DocumentTest, public ::testing::WithParamInterface<OutsideChange>
+{
+public:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        document.window()->show();
+    }
+
+    // For the changes, which are no members of the test.
+    QString filePath() const { return path; }
+    Document &shownDocument() { return document; }
+    void replace(const QByteArray &bytes) { replaceFile(bytes); }
+
+    bool noticeContains(const char *text)
+    {
+        return QTest::qWaitFor([&] { return document.window()->notice().contains(text); }, 10000);
+    }
+};
+
+// About 1.5 MB, each line starting with its name and number.
+QByteArray largeDocument(const QString &name)
+{
+    const QString words(100, u'w');
+    QStringList doing;
+    for (int line = 0; line < 13'000; ++line)
+        doing += QStringLiteral("- %1 %2 %3").arg(name).arg(line).arg(words);
+    return documentFile(doing.join(u'\n'), "t");
+}
+
+QString firstDoingLine(Document &document)
+{
+    return document.content()->doingString()->firstBlock().text();
+}
+
+// Cut to nothing, then written in two steps, with time for the watch between them.
+QByteArray writtenInPlaceInSteps(OutsideChangeTest &test)
+{
+    const QByteArray last = documentFile("- zero\n- one", "written in steps");
+    QFile file(test.filePath());
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_TRUE(test.noticeContains("cannot be read"));
+    EXPECT_EQ(firstDoingLine(test.shownDocument()), "one");
+    EXPECT_FALSE(test.shownDocument().isModified());
+    file.write(last.left(20));
+    file.flush();
+    // The other program's pause between its steps, not a wait for the watch.
+    QTest::qWait(400);
+    file.write(last.mid(20));
+    file.close();
+    return last;
+}
+
+// Two versions of a large document renamed over it, the second while the first is read in.
+// Once that reload is done, the file system alone must tell that the file is another one than
+// the one read, whatever events come.
+QByteArray renamedTwiceDuringAReload(OutsideChangeTest &test)
+{
+    QTextDocument *doing = test.shownDocument().content()->doingString();
+    const QByteArray second = largeDocument("second");
+    std::optional<FileMonitor::State> afterReload;
+    QObject reloading;
+    QObject::connect(doing, &QTextDocument::contentsChanged, &reloading, [&] {
+        if (afterReload || !doing->firstBlock().text().startsWith("first 0 "))
+            return;
+        afterReload = FileMonitor::State::Unchanged;
+        test.replace(second);
+        QTimer::singleShot(0, &reloading, [&] { afterReload = test.shownDocument().checkFile(); });
+    });
+    test.replace(largeDocument("first"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return doing->firstBlock().text().startsWith("second 0 "); }, 30000));
+    EXPECT_EQ(afterReload, FileMonitor::State::Changed);
+    return second;
+}
+
+// Deleted, so that the document is marked modified, and written anew. The Doing pane's
+// highlighter goes over the text meanwhile, which is no edit of the user's.
+QByteArray writtenAgain(OutsideChangeTest &test, const QByteArray &bytes)
+{
+    QFile::remove(test.filePath());
+    EXPECT_TRUE(test.noticeContains("moved or deleted by another program. Save writes it anew."));
+    EXPECT_TRUE(test.shownDocument().isModified());
+    QSignalSpy edits(
+        test.shownDocument().content()->doingString(), &QTextDocument::contentsChanged);
+    test.shownDocument().window()->findChild<QSyntaxHighlighter *>()->rehighlight();
+    EXPECT_FALSE(edits.isEmpty());
+    writeFile(test.filePath(), bytes);
+    return bytes;
+}
+
+QByteArray deletedThenWrittenAgain(OutsideChangeTest &test)
+{
+    return writtenAgain(test, documentFile("- back\n- in 25m", "t"));
+}
+
+QByteArray deletedThenWrittenAsBefore(OutsideChangeTest &test)
+{
+    return writtenAgain(test, documentFile("- one\n- two\n- three", "t"));
+}
+
+TEST_P(OutsideChangeTest, AnUnmodifiedDocumentEndsShowingTheFilesLastWholeDocument)
+{
+    const QByteArray last = GetParam().change(*this);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return document.window()->notice().isEmpty() && document.content()->fileData() == last;
+        },
+        30000));
+    EXPECT_EQ(document.content()->fileData(), last);
+    EXPECT_FALSE(document.isModified());
+    EXPECT_FALSE(document.window()->isWindowModified());
+    EXPECT_EQ(document.window()->notice(), "");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OutsideChangeTest,
+    ::testing::Values(OutsideChange { "inPlaceInSteps", writtenInPlaceInSteps },
+        OutsideChange { "twoRenamesDuringAReload", renamedTwiceDuringAReload },
+        OutsideChange { "deletedThenWrittenAgain", deletedThenWrittenAgain },
+        OutsideChange { "deletedThenWrittenAsBefore", deletedThenWrittenAsBefore }),
+    [](const ::testing::TestParamInfo<OutsideChange> &info) { return info.param.name; });
+
+TEST_F(DocumentTest, EditsTypedWhileTheFileIsMissingStayWhenItComesBack)
+{
+    QFile::remove(path);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return document.window()->notice().contains("moved or deleted"); }, 10000));
+    type("x");
+    writeFile(path, documentFile("- elsewhere"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return document.window()->notice().contains("Your changes here are not saved"); },
+        10000));
+    EXPECT_EQ(document.content()->fileData(), documentFile("- one\n- two\n- three", "tx"));
+    EXPECT_TRUE(document.isModified());
 }
 
 } // namespace

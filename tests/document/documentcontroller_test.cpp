@@ -546,6 +546,61 @@ TEST_F(DocumentControllerTest, DiscardedRecoveryIsRemovedAndADamagedFileIsKeptAs
     EXPECT_EQ(read(aside), "not a recovery file");
 }
 
+TEST_F(DocumentControllerTest, RecoveryOffersTheNewestFileOfADocumentAndSaysWhatElseItFound)
+{
+    const QString path = write("day.quillfold", documentFile("- a"));
+    RecoveryJournal *journal = controller.journal();
+    const auto put = [&](const QString &id, const QString &forPath, const char *notes, int age) {
+        FileSections sections;
+        decodeFile(documentFile("- a", "", notes), sections);
+        journal->write(id, forPath, {}, snapshotOf(sections));
+        journal->waitForWrites();
+        QFile file(journal->filePath(id));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(
+            QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
+    };
+    put("older", path, "older", 30);
+    put("newer", path, "newer", 20);
+    put("cut", QString(), "cut short", 10);
+    writeFile(journal->filePath("cut"), read(journal->filePath("cut")).chopped(2));
+    const QByteArray olderBytes = read(journal->filePath("older"));
+    const QByteArray future = "{\"quillfold-recovery\":9}\nanything";
+    writeFile(journal->filePath("future"), future);
+
+    controller.recoverDocuments();
+    EXPECT_EQ(prompts.asked, (QStringList { "day.quillfold", "Untitled" }));
+    ASSERT_EQ(prompts.remarks.size(), 2);
+    EXPECT_EQ(prompts.remarks[0],
+        "An older recovery file of it is kept as “" + journal->filePath("older") + ".older”.");
+    EXPECT_TRUE(prompts.remarks[1].startsWith("Its recovery file is incomplete: it ends after"))
+        << prompts.remarks[1].toStdString();
+    ASSERT_EQ(controller.documents().size(), 2);
+    EXPECT_EQ(controller.documents()[0]->content()->fileData(), documentFile("- a", "", "newer"));
+    EXPECT_TRUE(controller.documents()[1]->content()->fileData().contains("cut sho"));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("comes from a newer Quillfold"))
+        << prompts.errors[0].toStdString();
+    EXPECT_EQ(read(journal->filePath("future")), future);
+    EXPECT_EQ(read(journal->filePath("older") + ".older"), olderBytes);
+    EXPECT_FALSE(QFile::exists(journal->filePath("older")));
+}
+
+TEST_F(DocumentControllerTest, ARefusedRecoveryFolderIsReportedAtStart)
+{
+    const QString folder = RecoveryJournal::defaultFolder();
+    QDir(folder).removeRecursively();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+    DocumentController refusing(&settings, &prompts);
+    refusing.recoverDocuments();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0],
+        "Unsaved edits cannot be kept in recovery files: the folder “" + folder
+            + "” is refused, as it is a symbolic link or not a folder.");
+    QFile::remove(folder);
+}
+
 TEST_F(DocumentControllerTest, SavingOverAFileChangedElsewhereAsksFirst)
 {
     const QByteArray theirs = documentFile("- theirs");

@@ -24,9 +24,10 @@ public:
         asked.append(documentName);
         return changedFileAnswer;
     }
-    bool askToRecover(const QString &documentName) override
+    bool askToRecover(const QString &documentName, const QString &remark) override
     {
         asked.append(documentName);
+        remarks.append(remark);
         return recover;
     }
     QString chooseFileToOpen(QWidget *) override { return fileToOpen; }
@@ -48,5 +49,7 @@ public:
     QString fileToOpen;
     QString fileToSave;
     QStringList asked;
+    /// The remarks of the recovery questions, in order.
+    QStringList remarks;
     QStringList errors;
 };

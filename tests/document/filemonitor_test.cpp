@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,6 +87,35 @@ TEST_F(FileMonitorTest, ACheckFindsAChangeTheWatchHasNotReportedYet)
     writeFile(path, documentFile("- a", "b"));
     EXPECT_EQ(monitor.check(), FileMonitor::State::Changed);
     EXPECT_EQ(spy.count(), 1);
+}
+
+// Another program writes the file in steps, and only the last is a whole document: each
+// version is reported, also while the file stays changed, and a file only touched is not.
+TEST_F(FileMonitorTest, EachNewVersionOfAChangedFileIsReported)
+{
+    writeFile(path, "- a");
+    expectReported(FileMonitor::State::Changed);
+    writeFile(path, documentFile("- a", "b"));
+    expectReported(FileMonitor::State::Changed);
+    writeFile(path, documentFile("- a", "b"));
+    EXPECT_EQ(monitor.check(FileMonitor::Compare::ByBytes), FileMonitor::State::Changed);
+    EXPECT_TRUE(spy.isEmpty());
+}
+
+// The last step of a change may bring no event, as when the watch is dropped: a changed file
+// is looked at again until it stays as it is.
+TEST_F(FileMonitorTest, AChangedFileIsLookedAtAgainWithoutEvents)
+{
+    writeFile(path, "- a");
+    EXPECT_EQ(monitor.check(), FileMonitor::State::Changed);
+    spy.clear();
+    auto *watcher = monitor.findChild<QFileSystemWatcher *>();
+    ASSERT_NE(watcher, nullptr);
+    watcher->blockSignals(true);
+    writeFile(path, documentFile("- a", "b"));
+    expectReported(FileMonitor::State::Changed);
+    writeFile(path, original);
+    expectReported(FileMonitor::State::Unchanged);
 }
 
 } // namespace

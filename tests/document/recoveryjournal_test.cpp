@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
+#include "content/content.h"
 #include "document/recoveryjournal.h"
 #include "fixtures.h"
 #include "printers.h"
 
+#include "scratchfilesystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +26,15 @@ mode_t mode(const QString &path)
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
     return info.st_mode & 0777;
 }
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A uid that is not this process's, as another user on the machine.
+constexpr uid_t otherUser = 5000;
 
 class RecoveryJournalTest : public ::testing::Test
 {
@@ -94,7 +109,6 @@ TEST_F(RecoveryJournalTest, ADamagedFileIsRefusedWithItsReasonAndSetAside)
     } cases[] = {
         { "", "not a recovery file" },
         { document, "not a recovery file" },
-        { "{\"quillfold-recovery\":2}\n" + document, "not a recovery file" },
         { "{\"quillfold-recovery\":1,\"path\":\"/d\"}\n- a", "missing section separator" },
         { "{\"quillfold-recovery\":1,\"path\":\"/d\"}\n\xff" + document, "not valid UTF-8" },
     };
@@ -102,13 +116,171 @@ TEST_F(RecoveryJournalTest, ADamagedFileIsRefusedWithItsReasonAndSetAside)
         writeFile(journal.filePath("bad"), c.bytes);
         JournalEntry entry;
         EXPECT_TRUE(journal.read("bad", entry).contains(c.reason)) << c.bytes.toStdString();
-        const QString aside = journal.setAside("bad");
+        QString error;
+        const QString aside = journal.setAside("bad", RecoveryJournal::damaged, &error);
         EXPECT_TRUE(journal.ids().isEmpty());
         QFile kept(aside);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), c.bytes);
         kept.remove();
     }
+}
+
+TEST_F(RecoveryJournalTest, AFileIsRecoveredWholeIncompleteOrNotAtAllAndIsNeverChangedByReading)
+{
+    const QByteArray whole = RecoveryJournal::encode("/d", {}, sections);
+    const QByteArray texts = encodeFile(sections);
+    QByteArray altered = whole;
+    altered[altered.size() - 1] = 'X';
+    using Status = JournalEntry::Status;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        Status status;
+        const char *reason;
+    } cases[] = {
+        { "whole", whole, Status::Whole, "" },
+        { "an older format without a checksum",
+            "{\"quillfold-recovery\":1,\"path\":\"/d\"}\n" + texts, Status::Whole, "" },
+        { "cut short", whole.chopped(3), Status::Incomplete, "ends after" },
+        { "altered", altered, Status::Incomplete, "differ from what was written" },
+        { "cut before its sections", whole.first(whole.indexOf('\n') + 3), Status::Damaged,
+            "missing section separator" },
+        { "of a newer format", "{\"quillfold-recovery\":3,\"path\":\"/d\",\"new\":1}\n" + texts,
+            Status::Newer, "newer version" },
+        { "not a recovery file", texts, Status::Damaged, "not a recovery file" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(journal.filePath("f"), c.bytes);
+        JournalEntry entry;
+        const QString error = journal.read("f", entry);
+        EXPECT_EQ(entry.status, c.status);
+        const bool recoverable = c.status == Status::Whole || c.status == Status::Incomplete;
+        EXPECT_EQ(error.isEmpty(), recoverable) << error.toStdString();
+        EXPECT_TRUE((error + entry.incompleteReason).contains(c.reason))
+            << (error + entry.incompleteReason).toStdString();
+        EXPECT_EQ(entry.path, recoverable ? "/d" : "");
+        EXPECT_EQ(readAll(journal.filePath("f")), c.bytes);
+    }
+}
+
+TEST_F(RecoveryJournalTest, AFolderThatIsNotTheUsersOwnIsRefusedAndNothingIsReadOrWrittenThere)
+{
+    QTemporaryDir victim;
+    const QByteArray planted = RecoveryJournal::encode("/home/victim/day.quillfold", {}, sections);
+    writeFile(victim.filePath("p.quillfold-recovery"), planted);
+    const QString linked = dir.filePath("linked");
+    ASSERT_TRUE(QFile::link(victim.path(), linked));
+    const QString foreign = dir.filePath("foreign");
+    ASSERT_TRUE(QDir().mkdir(
+        foreign, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    writeFile(foreign + "/p.quillfold-recovery", planted);
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), otherUser, otherUser), 0);
+    const struct
+    {
+        QString folder;
+        const char *reason;
+    } cases[] = {
+        { linked, "symbolic link" },
+        { foreign, "another user" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        RecoveryJournal refused(c.folder);
+        EXPECT_TRUE(refused.folderError().contains(c.reason))
+            << refused.folderError().toStdString();
+        EXPECT_TRUE(refused.ids().isEmpty());
+        QSignalSpy failed(&refused, &RecoveryJournal::failureChanged);
+        refused.write("mine", "/d", {}, snapshotOf(sections));
+        refused.waitForWrites();
+        EXPECT_TRUE(refused.failure("mine").reason.contains(c.reason));
+        EXPECT_EQ(failed.size(), 1);
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files), QStringList { "p.quillfold-recovery" });
+    }
+}
+
+TEST_F(RecoveryJournalTest, AnOwnFolderThatOthersMayOpenIsMadePrivate)
+{
+    const QString folder = dir.filePath("open");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    RecoveryJournal opened(folder);
+    EXPECT_EQ(opened.folderError(), "");
+    EXPECT_EQ(mode(folder), 0700);
+}
+
+TEST_F(RecoveryJournalTest, OnlyTheUsersOwnRegularFilesAreListedOrRead)
+{
+    journal.write("mine", "/d", {}, snapshotOf(sections));
+    journal.waitForWrites();
+    const QByteArray planted = RecoveryJournal::encode("/victim", {}, sections);
+    writeFile(journal.filePath("planted"), planted);
+    ASSERT_EQ(
+        ::chown(QFile::encodeName(journal.filePath("planted")).constData(), otherUser, otherUser),
+        0);
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath("target"), planted);
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("target"), journal.filePath("linked")));
+    EXPECT_EQ(journal.ids(), QStringList { "mine" });
+    for (const char *id : { "planted", "linked" }) {
+        JournalEntry entry;
+        EXPECT_NE(journal.read(id, entry), "") << id;
+        EXPECT_TRUE(entry.documentData.isEmpty());
+    }
+}
+
+TEST_F(RecoveryJournalTest, AFileThatCannotBeMovedAsideSaysSoAndStays)
+{
+    ScratchFileSystem disk(64 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted().toStdString();
+    RecoveryJournal readOnly(disk.path());
+    writeFile(readOnly.filePath("bad"), "damaged");
+    ASSERT_TRUE(disk.makeReadOnly());
+    QString error;
+    EXPECT_EQ(readOnly.setAside("bad", RecoveryJournal::damaged, &error), "");
+    EXPECT_TRUE(error.contains("Read-only")) << error.toStdString();
+    EXPECT_EQ(readAll(readOnly.filePath("bad")), "damaged");
+}
+
+TEST_F(RecoveryJournalTest, AFailedWriteIsKeptUntilAWriteSucceeds)
+{
+    ScratchFileSystem disk(64 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted().toStdString();
+    RecoveryJournal small(disk.filePath("recovery"));
+    QSignalSpy changed(&small, &RecoveryJournal::failureChanged);
+    FileSections big = sections;
+    big.distractions = QString(100 * 1024, u'x');
+    small.write("d", "/d", {}, snapshotOf(big));
+    small.waitForWrites();
+    const RecoveryJournal::Failure failure = small.failure("d");
+    EXPECT_TRUE(failure.isFailure());
+    EXPECT_FALSE(failure.tooLarge);
+    EXPECT_TRUE(failure.reason.contains("space")) << failure.reason.toStdString();
+    EXPECT_FALSE(QFile::exists(small.filePath("d")));
+
+    small.write("d", "/d", {}, snapshotOf(sections));
+    small.waitForWrites();
+    EXPECT_FALSE(small.failure("d").isFailure());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.size() == 2; }, 5000));
+    JournalEntry entry;
+    EXPECT_EQ(small.read("d", entry), "");
+}
+
+TEST_F(RecoveryJournalTest, ADocumentLargerThanAFileMayBeIsNotJournaled)
+{
+    journal.write("big", "/d", {}, snapshotOf(sections));
+    journal.waitForWrites();
+    const QByteArray kept = contents("big");
+    // Grown past the limit by pasting: no file of that size could be read back.
+    const Content big("", "", QString(maxFileSize, u'x'));
+    journal.write("big", "/d", {}, big.snapshot());
+    journal.waitForWrites();
+    EXPECT_TRUE(journal.failure("big").tooLarge);
+    EXPECT_EQ(contents("big"), kept);
 }
 
 } // namespace

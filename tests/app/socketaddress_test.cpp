@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "app/socketaddress.h"
+#include "printers.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/un.h>
+
+namespace {
+
+struct AddressCase
+{
+    const char *name;
+    QString folder;
+    bool isAbstract;
+};
+
+void PrintTo(const AddressCase &addressCase, std::ostream *os)
+{
+    *os << "a folder of " << QFile::encodeName(addressCase.folder).size() << " bytes";
+}
+
+class SocketAddressTest : public ::testing::TestWithParam<AddressCase>
+{ };
+
+TEST_P(SocketAddressTest, ASocketFileWhereItsPathFitsElseAnAbstractName)
+{
+    const QString path = GetParam().folder + "/quillfold.socket";
+    const SocketAddress address = socketAddress(path);
+    EXPECT_EQ(address.isAbstract, GetParam().isAbstract);
+    if (!address.isAbstract) {
+        EXPECT_EQ(address.name, path);
+        EXPECT_EQ(address.toString(), path);
+        return;
+    }
+    // The leading NUL of an abstract address and the name fit in sun_path.
+    EXPECT_LT(QFile::encodeName(address.name).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
+    EXPECT_EQ(address.toString(), u'@' + address.name);
+    // Every start with the same path finds the same name, and no other path does.
+    EXPECT_EQ(socketAddress(path).name, address.name);
+    EXPECT_NE(socketAddress(GetParam().folder + "x/quillfold.socket").name, address.name);
+}
+
+// Qt makes a socket file at a path of at most 106 bytes: in a folder of 89.
+INSTANTIATE_TEST_SUITE_P(SocketAddress, SocketAddressTest,
+    ::testing::Values(AddressCase { "Short", "/run/user/1000", false },
+        AddressCase { "LongestForASocketFile", '/' + QString(88, u'r'), false },
+        AddressCase { "OneLonger", '/' + QString(89, u'r'), true },
+        AddressCase { "OfAHundredAndTwentyNine", '/' + QString(128, u'r'), true },
+        // 61 characters, 121 bytes: the bytes count.
+        AddressCase { "WideCharacters", '/' + QString(60, QChar(0xe9)), true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
