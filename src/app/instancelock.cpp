@@ -1,18 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "instancelock.h"
 
+#include "base/logging.h"
 #include "document/recoveryjournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("InstanceLock", text);
+}
+
+} // namespace
 
 InstanceLock::InstanceLock(const QString &path)
     : m_path(path)
-    , m_lock(path)
+{ }
+
+InstanceLock::~InstanceLock()
 {
-    // A running program holds its lock for days; only an ended owner makes the lock stale.
-    m_lock.setStaleLockTime(0);
+    unlock();
 }
 
 QString InstanceLock::defaultPath()
@@ -21,30 +38,52 @@ QString InstanceLock::defaultPath()
         + QStringLiteral("/recovery.lock");
 }
 
-QString InstanceLock::holder() const
+// The holder writes its process id into the file, for this message only.
+QString InstanceLock::holder(int fd) const
 {
-    qint64 pid = 0;
-    if (m_lock.getLockInfo(&pid, nullptr, nullptr))
-        return QCoreApplication::translate("InstanceLock", "process %1").arg(pid);
-    return QDir::toNativeSeparators(m_path);
+    char text[32] = {};
+    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+    bool isNumber = false;
+    const qint64 pid = QByteArray(text, qMax(got, ssize_t(0))).trimmed().toLongLong(&isNumber);
+    return isNumber ? tr("process %1").arg(pid) : QDir::toNativeSeparators(m_path);
 }
 
 bool InstanceLock::tryLock()
 {
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (QDir().mkpath(folder) && m_lock.tryLock(0))
+    if (m_fd >= 0)
         return true;
-    if (m_lock.error() == QLockFile::LockFailedError) {
-        m_errorString = QCoreApplication::translate("InstanceLock",
-            "Another Quillfold (%1) is running with the same recovery files, but this start "
-            "could not reach it; it may run in another desktop session. Close that Quillfold "
-            "and start Quillfold again.")
-                            .arg(holder());
-        return false;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QDir().mkpath(folder);
+    const int fd = ::open(
+        QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) < 0)
+            qCWarning(lcQuillfold) << "could not note the process id in" << m_path;
+        m_fd = fd;
+        return true;
     }
-    m_errorString = QCoreApplication::translate("InstanceLock",
-        "Quillfold could not make the lock file %1, which keeps a second Quillfold from using "
-        "the same recovery files. Check that the folder %2 exists and can be written.")
-                        .arg(QDir::toNativeSeparators(m_path), QDir::toNativeSeparators(folder));
+    const int error = errno;
+    if (fd >= 0 && error == EWOULDBLOCK)
+        m_errorString = tr("Another Quillfold (%1) is running with the same recovery files, but "
+                           "this start could not reach it; it may run in another desktop "
+                           "session. Close that Quillfold and start Quillfold again.")
+                            .arg(holder(fd));
+    else
+        m_errorString = tr("Quillfold could not take the lock file %1, which keeps a second "
+                           "Quillfold from using the same recovery files (%2). Check that the "
+                           "folder %3 exists and can be written.")
+                            .arg(QDir::toNativeSeparators(m_path), qt_error_string(error),
+                                QDir::toNativeSeparators(folder));
+    if (fd >= 0)
+        ::close(fd);
     return false;
+}
+
+void InstanceLock::unlock()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
 }

@@ -1,34 +1,38 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 /// A lock that the running program holds for as long as it runs, so that no other start takes
-/// its recovery files for those of a program that ended without saving.
+/// its recovery files for those of a program that ended without saving. It is the system's
+/// lock on an open file, which goes with the process however that ends: a lock file left by a
+/// crash, another host or a reused process id never holds a start back.
 class InstanceLock
 {
 public:
     explicit InstanceLock(const QString &path);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
 
     /// recovery.lock beside the recovery folder, not in it: that folder holds recovery files
     /// only.
     static QString defaultPath();
 
-    /// Takes the lock unless another live process holds it, however long that one has held it;
-    /// a lock left by a process that ended is taken over. False, with errorString(), otherwise.
+    /// Takes the lock unless another live process holds it. False, with errorString(),
+    /// otherwise.
     bool tryLock();
 
-    void unlock() { m_lock.unlock(); }
+    void unlock();
 
     /// Why tryLock() failed and what to do, as sentences for the user.
     QString errorString() const { return m_errorString; }
 
 private:
-    /// The process that holds the lock, or the lock file when it does not say.
-    QString holder() const;
+    /// The process that holds the lock, as the lock file names it, or the lock file.
+    QString holder(int fd) const;
 
     QString m_path;
-    QLockFile m_lock;
+    int m_fd = -1;
     QString m_errorString;
 };

@@ -287,6 +287,10 @@ QString writeFileSafely(
     const int error = old.read(QFile::encodeName(target));
     if (error != 0 && error != ENOENT)
         return systemError(error);
+    // A file that may not be written is not replaced either, though its folder would allow it.
+    if (error == 0
+        && ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) != 0)
+        return systemError(errno);
     const QString failure = error == ENOENT ? createFile(target, bytes, permissions)
                                             : replaceFile(target, bytes, old);
     if (failure.isEmpty())

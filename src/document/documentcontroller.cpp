@@ -408,8 +408,8 @@ bool DocumentController::commitData(bool interactive)
             }
         }
     }
-    writeJournals();
-    return committed;
+    // Without a word to the user, edits that could not be kept hold the session's end back.
+    return writeJournals() && committed;
 }
 
 void DocumentController::openDocumentFromDialog()

@@ -45,7 +45,7 @@ public:
 
     /// Answers the end of the desktop session. With `interactive`, asks to save each modified
     /// document; false when the user cancels, which cancels the logout. Without, keeps the
-    /// unsaved edits in recovery files.
+    /// unsaved edits in recovery files; false when some could not be kept.
     bool commitData(bool interactive);
 
     /// A new, empty document, shown in its window.

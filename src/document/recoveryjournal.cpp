@@ -120,7 +120,10 @@ QString readOwnFile(const QString &path, QByteArray &bytes)
         return tr("it is not a file of the user's own");
     }
     QFile file;
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
     return readWholeFile(file, bytes);
 }
 
@@ -182,7 +185,10 @@ void RecoveryJournal::write(
 void RecoveryJournal::remove(const QString &id)
 {
     m_writer.start([this, id] {
-        QFile::remove(filePath(id));
+        QFile file(filePath(id));
+        if (!file.remove() && file.exists())
+            qCWarning(lcQuillfold).noquote() << "could not remove the recovery file"
+                                             << file.fileName() << ":" << file.errorString();
         setFailure(id, {});
     });
 }

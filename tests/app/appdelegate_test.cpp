@@ -172,6 +172,8 @@ TEST(AppDelegateEndingTest, ATerminationSignalWithEditsThatCouldNotBeKeptLeavesT
     EXPECT_EQ(QCoreApplication::exec(), 7);
     EXPECT_TRUE(document->window()->notice().contains("cannot be kept in a recovery file"))
         << document->window()->notice().toStdString();
+    // Nor does the end of the session go ahead without a word.
+    EXPECT_FALSE(delegate.documentController()->commitData(false));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList());
 }
 

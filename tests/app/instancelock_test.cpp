@@ -60,6 +60,23 @@ TEST_F(InstanceLockTest, ALockLeftByAProcessThatEndedIsTakenOver)
     EXPECT_TRUE(lock.tryLock()) << lock.errorString().toStdString();
 }
 
+TEST_F(InstanceLockTest, ALockFileThatNoLiveProcessHoldsIsTakenWhateverItSays)
+{
+    const QByteArray leftovers[] = {
+        "999999\nquillfold\nanother-host\n",
+        QByteArray::number(QCoreApplication::applicationPid()) + "\nquillfold\nthis-host\n",
+        "not a process id",
+    };
+    for (const QByteArray &left : leftovers) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(left);
+        file.close();
+        InstanceLock lock(path);
+        EXPECT_TRUE(lock.tryLock()) << left.toStdString() << lock.errorString().toStdString();
+    }
+}
+
 TEST_F(InstanceLockTest, TheFolderIsMadeWhereItCanBe)
 {
     // As on a first start, before the application's data folder exists.

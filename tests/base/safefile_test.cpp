@@ -20,6 +20,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
@@ -518,6 +519,32 @@ TEST(RemoveLeftoverTemporaryFiles, RemovesWhatAKilledSaveLeftAndNothingElse)
     expected.sort();
     EXPECT_EQ(entries(folder.path()), expected);
     EXPECT_TRUE(readFile(path) == "old");
+}
+
+// Root may write any file, so the user here is another one, in a child process.
+TEST(WriteFileSafely, AFileThatMayNotBeWrittenIsLeftAloneThoughItsFolderAllowsIt)
+{
+    constexpr uid_t user = 5000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("finished.quillfold");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    for (const QString &owned : { dir.path(), path })
+        ASSERT_EQ(::chown(QFile::encodeName(owned).constData(), user, user), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        ::_exit(writeFileSafely(path, "new").contains("Permission denied") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "old");
 }
 
 TEST(WriteFileSafely, WritesExactlyTheBytesOverAnyOldFile)

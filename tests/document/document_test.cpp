@@ -149,6 +149,17 @@ TEST_F(DocumentTest, AFileDeletedElsewhereIsWrittenAnewAsPrivateAsItWas)
     EXPECT_EQ(QFile::permissions(path), before);
 }
 
+TEST_F(DocumentTest, TheTextOfAFileDeletedAfterASaveGoesToARecoveryFile)
+{
+    type("x");
+    ASSERT_EQ(document.save(path), "");
+    QFile::remove(path);
+    EXPECT_EQ(document.checkFile(), FileMonitor::State::Missing);
+    document.writeJournal();
+    journal.waitForWrites();
+    EXPECT_EQ(journalData(), documentFile("- one\n- two\n- three", "tx"));
+}
+
 TEST_F(DocumentTest, OpeningOrSavingRemovesALeftoverTemporaryFileOfItsOwn)
 {
     const QString leftover = dir.filePath(".day.quillfold.Ab12Cd.quillfold-save");
