@@ -238,18 +238,15 @@ void Document::fileStateChanged(FileMonitor::State state)
                    .arg(displayName()));
 }
 
-// The text now exists only here, and the modified mark says so. The text of that moment is
+// The text now exists only here: the modified mark says so, and it goes to a recovery file as
+// an edit would, even after a save or a revert let the last one go. The text of that moment is
 // kept: a document that still holds it when the file comes back has no edit of the user's.
-// The text now exists only here, so it goes to a recovery file as an edit would, even after a
-// save or a revert let the last one go.
 void Document::markFileMissing()
 {
     if (!holdsUserEdits())
         m_textWhenFileWentMissing = m_content->fileData();
     m_content->doingString()->setModified(true);
-    m_journalDiscarded = false;
-    if (m_journal && !m_journalTimer.isActive())
-        m_journalTimer.start();
+    noteEdit();
 }
 
 // Compares texts, not edit signals: the Doing pane's highlighter sends those for its formats
