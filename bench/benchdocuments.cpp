@@ -33,7 +33,7 @@ QByteArray doingDocument(qsizetype size)
     return encodeFile(sections);
 }
 
-void restore(QTextEdit *edit, int undoSteps)
+void restore(QTextEdit *edit, int undoSteps, QTextCursor::MoveOperation caret)
 {
     const int lines = edit->document()->blockCount();
     while (edit->document()->availableUndoSteps() > undoSteps)
@@ -41,6 +41,6 @@ void restore(QTextEdit *edit, int undoSteps)
     auto *doing = qobject_cast<DoingTextView *>(edit);
     if (doing && edit->document()->blockCount() != lines)
         doing->undoOccurred();
-    edit->moveCursor(QTextCursor::End);
+    edit->moveCursor(caret);
     QCoreApplication::processEvents();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QTextCursor>
 
 class QTextEdit;
 
@@ -14,7 +15,8 @@ QByteArray generatedDocument(qsizetype size);
 QByteArray doingDocument(qsizetype size);
 
 /// Undoes what a benchmark iteration did, down to `undoSteps` undo steps, and puts the caret at
-/// the end again, so that every timed key meets the text as it was. The Doing pane reads its
-/// list model again when the undo changed its lines, as it does for the user; a typed character
-/// changes none, and reading 1 MiB of tasks after each would make the run last long.
-void restore(QTextEdit *edit, int undoSteps);
+/// `caret` again (the end unless told), so that every timed key meets the text as it was. The
+/// Doing pane reads its list model again when the undo changed its lines, as it does for the
+/// user; a typed character changes none, and reading 1 MiB of tasks after each would make the
+/// run last long.
+void restore(QTextEdit *edit, int undoSteps, QTextCursor::MoveOperation caret = QTextCursor::End);

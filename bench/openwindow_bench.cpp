@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Opening a 10 MiB document until its window has been painted once, against a plain QTextEdit
-// showing the same file's text: the time in this process, and the peak memory of each in a
-// process of its own.
+// Opening a document until its window has been painted once, against a plain text editor showing
+// the same file's text: the time in this process, and the peak memory of each in a process of
+// its own. A 10 MiB document against a QTextEdit; a 60 MiB one, and one whose Doing text is a
+// single 1 MiB line, against a QPlainTextEdit.
 #include "benchdocuments.h"
 #include "document/dialogprompts.h"
 #include "document/document.h"
 #include "document/documentcontroller.h"
 #include "document/singlewindowcontroller.h"
+#include "hugedocuments.h"
 #include "targetreporter.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,54 +23,97 @@
 
 namespace {
 
-QString documentPath;
+constexpr qsizetype MiB = 1024 * 1024;
 
-void writeDocument(const QString &path)
+// The plain editor that a document's opening is measured against.
+enum class Baseline { TextEdit, PlainTextEdit };
+
+/// A document to open, and what its opening must keep within against the plain editor.
+struct OpenCase
+{
+    // Names the case in its benchmarks' and targets' names; empty for the 10 MiB case, whose
+    // names came first.
+    std::string name;
+    QByteArray (*file)();
+    Baseline baseline;
+    double timeLimit;
+    // The peak memory is measured only for a limit above 0.
+    double memoryLimit;
+};
+
+const OpenCase cases[] = {
+    { "", [] { return generatedDocument(10 * MiB); }, Baseline::TextEdit, 2.0, 1.5 },
+    { "60 MiB", [] { return generatedDocument(60 * MiB); }, Baseline::PlainTextEdit, 1.5, 1.5 },
+    { "1 MiB line", [] { return encodeFile(longDoingLine(MiB)); }, Baseline::PlainTextEdit, 1.5,
+        0 },
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(generatedDocument(qsizetype(10) * 1024 * 1024));
+    file.write(bytes);
 }
 
 // Opens the document in its window, paints it once and closes it again.
-void openDocumentWindow(DocumentController &controller)
+void openDocumentWindow(DocumentController &controller, const QString &path)
 {
-    Document *document = controller.openDocument(documentPath);
+    Document *document = controller.openDocument(path);
     document->window()->repaint();
     controller.closeDocument(document);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Reads the same file into a plain QTextEdit and paints it once.
-void openPlainTextEdit()
+// Reads the same file into a plain editor and paints it once.
+template<typename Edit>
+void openPlainEdit(const QString &path)
 {
-    QFile file(documentPath);
+    QFile file(path);
     file.open(QIODevice::ReadOnly);
-    QTextEdit edit;
+    Edit edit;
     edit.setPlainText(QString::fromUtf8(file.readAll()));
     edit.resize(1280, 800);
     edit.show();
     edit.repaint();
 }
 
-void openDocument(benchmark::State &state)
+void openPlain(Baseline baseline, const QString &path)
+{
+    if (baseline == Baseline::TextEdit)
+        openPlainEdit<QTextEdit>(path);
+    else
+        openPlainEdit<QPlainTextEdit>(path);
+}
+
+void openDocument(benchmark::State &state, const QString &path)
 {
     QTemporaryDir settingsDir;
     QSettings settings(settingsDir.filePath("settings.ini"), QSettings::IniFormat);
     DialogPrompts prompts;
     DocumentController controller(&settings, &prompts);
     for (auto _ : state)
-        openDocumentWindow(controller);
+        openDocumentWindow(controller, path);
 }
 
-void openPlain(benchmark::State &state)
+// A name with the case's name after it, if it has one.
+std::string withCase(const std::string &name, const OpenCase &openCase, const char *between)
 {
-    for (auto _ : state)
-        openPlainTextEdit();
+    return openCase.name.empty() ? name : name + between + openCase.name;
 }
 
-BENCHMARK(openDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(openPlain)->Unit(benchmark::kMillisecond);
+// Registers the case's two benchmarks and gives its timing target.
+BenchTarget registerCase(const OpenCase &openCase, const QString &path)
+{
+    const std::string document = withCase("openDocument", openCase, "/");
+    const std::string plain = withCase("openPlain", openCase, "/");
+    benchmark::RegisterBenchmark(document.c_str(), openDocument, path)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(plain.c_str(), [&openCase, path](benchmark::State &state) {
+        for (auto _ : state)
+            openPlain(openCase.baseline, path);
+    })->Unit(benchmark::kMillisecond);
+    return { withCase("open and paint", openCase, ", "), document, plain, openCase.timeLimit };
+}
 
 // The high-water mark of this process's resident memory. Unlike getrusage's, it starts anew
 // at exec, so a child does not inherit the peak of the process that started it.
@@ -83,28 +129,41 @@ long peakKiB()
 }
 
 // The peak memory of this program opening the document one way, in a process of its own.
-long peakKiBOf(const QString &way)
+long peakKiBOf(const QString &way, const QString &path)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), { "--peak-memory", way, documentPath });
-    child.waitForFinished(300000);
+    child.start(QCoreApplication::applicationFilePath(), { "--peak-memory", way, path });
+    child.waitForFinished(600000);
     // The number is the last line; the program's diagnostics come before it.
     return child.readAllStandardOutput().trimmed().split('\n').last().toLong();
 }
 
-int measurePeakMemory(const QString &way)
+int measurePeakMemory(const QString &way, const QString &path)
 {
     if (way == QLatin1String("document")) {
         QTemporaryDir settingsDir;
         QSettings settings(settingsDir.filePath("settings.ini"), QSettings::IniFormat);
         DialogPrompts prompts;
         DocumentController controller(&settings, &prompts);
-        openDocumentWindow(controller);
+        openDocumentWindow(controller, path);
     } else {
-        openPlainTextEdit();
+        openPlain(
+            way == QLatin1String("plain") ? Baseline::TextEdit : Baseline::PlainTextEdit, path);
     }
     std::printf("%ld\n", peakKiB());
     return 0;
+}
+
+// The peak memory of the document's opening over the plain editor's, against the case's limit.
+bool memoryTargetMet(const OpenCase &openCase, const QString &path)
+{
+    const long document = peakKiBOf("document", path);
+    const long plain
+        = peakKiBOf(openCase.baseline == Baseline::TextEdit ? "plain" : "plaintext", path);
+    const std::string name = withCase("peak memory", openCase, ", ");
+    std::fprintf(stderr, "%s: document %ld KiB, plain %ld KiB\n", name.c_str(), document, plain);
+    const bool measured = document > 0 && plain > 0;
+    return measured && reportTarget(name, double(document) / plain, openCase.memoryLimit);
 }
 
 } // namespace
@@ -113,19 +172,21 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() == 4 && arguments[1] == QLatin1String("--peak-memory")) {
-        documentPath = arguments[3];
-        return measurePeakMemory(arguments[2]);
-    }
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--peak-memory"))
+        return measurePeakMemory(arguments[2], arguments[3]);
     QTemporaryDir dir;
-    documentPath = dir.filePath("day.quillfold");
-    writeDocument(documentPath);
-    const int timing
-        = runBenchmarks(argc, argv, { { "open and paint", "openDocument", "openPlain", 2.0 } });
-    const long document = peakKiBOf("document");
-    const long plain = peakKiBOf("plain");
-    std::fprintf(stderr, "peak memory: document %ld KiB, plain %ld KiB\n", document, plain);
-    const bool measured = document > 0 && plain > 0;
-    const bool memory = measured && reportTarget("peak memory", double(document) / plain, 1.5);
+    std::vector<BenchTarget> targets;
+    QStringList paths;
+    for (const OpenCase &openCase : cases) {
+        paths.append(dir.filePath(QStringLiteral("day%1.quillfold").arg(paths.size())));
+        writeFile(paths.last(), openCase.file());
+        targets.push_back(registerCase(openCase, paths.last()));
+    }
+    const int timing = runBenchmarks(argc, argv, targets);
+    bool memory = true;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (cases[i].memoryLimit > 0)
+            memory = memoryTargetMet(cases[i], paths[i]) && memory;
+    }
     return timing == 0 && memory ? 0 : 1;
 }

@@ -47,6 +47,14 @@ bool reportTarget(const std::string &name, double ratio, double limit)
     return ok;
 }
 
+bool reportLimit(const std::string &name, double value, double limit, const std::string &unit)
+{
+    const bool ok = value <= limit;
+    std::fprintf(stderr, "target %s: %.0f %s (limit %.0f %s) %s\n", name.c_str(), value,
+        unit.c_str(), limit, unit.c_str(), ok ? "ok" : "MISSED");
+    return ok;
+}
+
 int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets)
 {
     benchmark::Initialize(&argc, argv);

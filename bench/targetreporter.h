@@ -37,6 +37,10 @@ private:
 /// tells whether it was met.
 bool reportTarget(const std::string &name, double ratio, double limit);
 
+/// Prints the line of a target on a measured quantity, "target NAME: VALUE UNIT (limit LIMIT
+/// UNIT) ok" or "... MISSED", and tells whether it was met: at most `limit`.
+bool reportLimit(const std::string &name, double value, double limit, const std::string &unit);
+
 /// Runs the benchmarks that the command line selects and prints the targets' lines; 0 when every
 /// target was met.
 int runBenchmarks(int argc, char **argv, const std::vector<BenchTarget> &targets);

@@ -10,9 +10,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace {
 
-QTextDocument *newPaneDocument(QStringView text, QObject *parent)
+QTextDocument *newPaneDocument(const QString &text, QObject *parent)
 {
     auto *document = new QTextDocument(parent);
     document->setDefaultFont(paneFont());
@@ -31,10 +33,12 @@ ListItem textLine(const QTextBlock &line)
     return ListItem { 0, false, verbatimText(line) };
 }
 
-// Refills a document without leaving undo history behind or marking it modified.
+// Refills a document without leaving undo history behind or marking it modified. Its mirror
+// does not follow the edits one by one: it reads the lines once they are all in.
 template<typename Fill>
-void refill(QTextDocument &document, Fill fill)
+void refill(QTextDocument &document, LineMirror &lines, Fill fill)
 {
+    lines.setDocument(nullptr);
     document.setUndoRedoEnabled(false);
     document.clear();
     QTextCursor cursor(&document);
@@ -43,6 +47,7 @@ void refill(QTextDocument &document, Fill fill)
     cursor.endEditBlock();
     document.setUndoRedoEnabled(true);
     document.setModified(false);
+    lines.setDocument(&document);
 }
 
 } // namespace
@@ -92,15 +97,32 @@ ReadResult Content::readFileData(QByteArrayView bytes)
 {
     FileSections sections;
     const ReadResult result = decodeFile(bytes, sections);
-    if (!result.ok())
-        return result;
-    refill(*m_doingString, [&](QTextCursor &cursor) { joinLines(cursor, sections.doing); });
-    refill(*m_todoString, [&](QTextCursor &cursor) { joinLines(cursor, sections.todo); });
-    refill(*m_distractionsString, [&](QTextCursor &cursor) {
-        cursor.setBlockFormat(paragraphFormat(0.0));
-        insertVerbatim(cursor, sections.distractions, QTextCharFormat());
-    });
+    if (result.ok())
+        readSections(std::move(sections));
     return result;
+}
+
+ReadResult Content::readFileData(QByteArray &&bytes)
+{
+    FileSections sections;
+    const ReadResult result = decodeFile(std::exchange(bytes, QByteArray()), sections);
+    if (result.ok())
+        readSections(std::move(sections));
+    return result;
+}
+
+// The Distractions text goes into its document in one piece, not copied first, and is dropped
+// before the mirror reads the lines back: the text is never held three times over.
+void Content::readSections(FileSections sections)
+{
+    refill(*m_doingString, *m_doingLines,
+        [&](QTextCursor &cursor) { joinLines(cursor, sections.doing); });
+    refill(*m_todoString, *m_todoLines,
+        [&](QTextCursor &cursor) { joinLines(cursor, sections.todo); });
+    refill(*m_distractionsString, *m_distractionsLines, [&](QTextCursor &cursor) {
+        cursor.setBlockFormat(paragraphFormat(0.0));
+        insertVerbatim(cursor, std::exchange(sections.distractions, QString()), QTextCharFormat());
+    });
 }
 
 QByteArray Content::fileData() const

@@ -41,6 +41,10 @@ public:
     /// undo history and unmodified. A refused file leaves the documents as they were.
     ReadResult readFileData(QByteArrayView bytes);
 
+    /// The same, dropping the bytes once they are decoded, before the documents are filled, so
+    /// that a large file is not held as bytes and as text at once.
+    ReadResult readFileData(QByteArray &&bytes);
+
     /// The file bytes of the three documents as they are now.
     QByteArray fileData() const;
 
@@ -57,6 +61,7 @@ signals:
     void distractionsStringChanged();
 
 private:
+    void readSections(FileSections sections);
     void replaceDocument(QTextDocument *&member, LineMirror *lines, QTextDocument *document,
         void (Content::*changed)());
 

@@ -13,24 +13,29 @@ QList<ListItem> listItems(const LineMirror::Chunks &chunks)
     return items;
 }
 
-QString joinedText(const LineMirror::Chunks &chunks)
+// The Distractions' length in UTF-16 code units, line feeds included.
+qsizetype textLength(const LineMirror::Chunks &chunks)
 {
-    QString text;
-    bool first = true;
+    qsizetype length = 0;
     for (const QList<ListItem> &chunk : chunks) {
-        for (const ListItem &line : chunk) {
-            if (!first)
-                text += u'\n';
-            text += line.text;
-            first = false;
-        }
+        for (const ListItem &line : chunk)
+            length += line.text.size() + 1;
     }
-    return text;
+    return length;
 }
 
 } // namespace
 
-FileSections ContentSnapshot::sections() const
+void ContentSnapshot::appendFileData(QByteArray &bytes) const
 {
-    return { listItems(doing), listItems(todo), joinedText(distractions) };
+    appendLists(bytes, listItems(doing), listItems(todo), textLength(distractions));
+    bool first = true;
+    for (const QList<ListItem> &chunk : distractions) {
+        for (const ListItem &line : chunk) {
+            if (!first)
+                bytes.append('\n');
+            appendUtf8(bytes, line.text);
+            first = false;
+        }
+    }
 }

@@ -12,7 +12,8 @@ struct ContentSnapshot
     LineMirror::Chunks todo;
     LineMirror::Chunks distractions;
 
-    /// The sections of these lines: a final empty line of a list is no item, and the Distractions
-    /// lines are joined with line feeds.
-    FileSections sections() const;
+    /// Appends the file bytes of these lines to `bytes`: a final empty line of a list is no item,
+    /// and the Distractions lines are joined with line feeds. The Distractions are encoded line
+    /// by line, never held whole as text.
+    void appendFileData(QByteArray &bytes) const;
 };

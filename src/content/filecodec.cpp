@@ -163,20 +163,33 @@ ReadResult decodeFile(QByteArrayView bytes, FileSections &sections)
 
 QByteArray encodeFile(const FileSections &sections)
 {
-    const QByteArray separator = sectionSeparator().toUtf8();
-    const QByteArray todo = todoSection(sections.todo).toUtf8();
-    // Stateless, so that a lone surrogate at the end is written as U+FFFD like any other, and
-    // not kept back for a next call that never comes.
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QByteArray file;
-    file.reserve(asciiDoingSize(sections.doing) + 2 * separator.size() + todo.size()
-        + encoder.requiredSpace(sections.distractions.size()));
-    appendDoingSection(file, sections.doing);
-    file.append(separator).append(todo).append(separator);
-    // The Distractions are encoded straight into the file's buffer, without a copy of their own.
-    const qsizetype listsEnd = file.size();
-    file.resize(listsEnd + encoder.requiredSpace(sections.distractions.size()));
-    char *end = encoder.appendToBuffer(file.data() + listsEnd, sections.distractions);
-    file.truncate(end - file.data());
+    appendLists(file, sections.doing, sections.todo, sections.distractions.size());
+    appendUtf8(file, sections.distractions);
     return file;
+}
+
+// The whole file is given room at once: a buffer grown on the way comes and goes in the memory
+// allocator's slower ways, and a document is encoded at every save and recovery write.
+void appendLists(QByteArray &bytes, const QList<ListItem> &doing, const QList<ListItem> &todo,
+    qsizetype distractionsLength)
+{
+    const QByteArray separator = sectionSeparator().toUtf8();
+    const QByteArray todoBytes = todoSection(todo).toUtf8();
+    bytes.reserve(bytes.size() + asciiDoingSize(doing) + 2 * separator.size() + todoBytes.size()
+        + QStringEncoder(QStringConverter::Utf8).requiredSpace(distractionsLength));
+    appendDoingSection(bytes, doing);
+    bytes.append(separator).append(todoBytes).append(separator);
+}
+
+// Encoded straight into the buffer, without a copy of its own. Stateless, so that a lone
+// surrogate at the end is written as U+FFFD like any other, and not kept back for a next call
+// that never comes.
+void appendUtf8(QByteArray &bytes, QStringView text)
+{
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype start = bytes.size();
+    bytes.resize(start + encoder.requiredSpace(text.size()));
+    char *end = encoder.appendToBuffer(bytes.data() + start, text);
+    bytes.truncate(end - bytes.data());
 }

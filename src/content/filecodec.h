@@ -41,3 +41,12 @@ ReadResult decodeFile(QByteArrayView bytes, FileSections &sections);
 /// The file bytes of the sections: Doing lines, separator, Todo lines, separator,
 /// Distractions, in UTF-8 without a byte-order mark.
 QByteArray encodeFile(const FileSections &sections);
+
+/// Appends the start of the file bytes of any sections with these lists: Doing lines, separator,
+/// Todo lines, separator. The Distractions follow, appended with appendUtf8; room for
+/// `distractionsLength` UTF-16 code units of them is made at once.
+void appendLists(QByteArray &bytes, const QList<ListItem> &doing, const QList<ListItem> &todo,
+    qsizetype distractionsLength);
+
+/// Appends `text` in UTF-8 as a file holds it: a lone surrogate becomes U+FFFD.
+void appendUtf8(QByteArray &bytes, QStringView text);

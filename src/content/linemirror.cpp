@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,8 +35,12 @@ void LineMirror::setDocument(QTextDocument *document)
     if (m_document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
-    connect(document, &QTextDocument::contentsChange, this, &LineMirror::update);
-    connect(document, &QTextDocument::contentsChanged, this, &LineMirror::noteChange);
+    if (document) {
+        connect(document, &QTextDocument::documentLayoutChanged, this,
+            [this] { m_layoutArrived = true; });
+        connect(document, &QTextDocument::contentsChange, this, &LineMirror::update);
+        connect(document, &QTextDocument::contentsChanged, this, &LineMirror::noteChange);
+    }
     rebuild();
 }
 
@@ -48,21 +53,27 @@ LineMirror::Chunks LineMirror::chunks() const
 
 void LineMirror::rebuild() const
 {
-    m_chunks = chunked(itemsOf(0, m_document->blockCount() - 1));
+    m_chunks = m_document ? chunked(itemsOf(0, m_document->blockCount() - 1)) : Chunks();
     m_stale = false;
 }
 
 // The range that the document reports may be wider than the change (the whole text at times); the
 // block count tells how many lines came or went, so any range that holds the change will do. A
 // count that does not add up afterwards means a change that was not told as expected, and the lines
-// are read anew.
-void LineMirror::update(int position, int, int charsAdded)
+// are read anew. A layout that a view sets on the document tells of the whole text as just
+// inserted, though none of it changed; reading every line again would hold up the first showing of
+// a large text.
+void LineMirror::update(int position, int charsRemoved, int charsAdded)
 {
+    const bool layoutArrived = std::exchange(m_layoutArrived, false);
     if (m_stale)
         return rebuild();
+    const qsizetype blockCount = m_document->blockCount();
+    if (layoutArrived && charsRemoved == 0 && charsAdded == m_document->characterCount()
+        && itemCount() == blockCount)
+        return;
     const int first = blockAt(position);
     const int last = blockAt(position + charsAdded);
-    const qsizetype blockCount = m_document->blockCount();
     replace(first, last - first + 1 + itemCount() - blockCount, itemsOf(first, last));
     if (itemCount() != blockCount)
         rebuild();

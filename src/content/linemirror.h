@@ -23,7 +23,8 @@ public:
     /// Mirrors `document`, making each line's item with `itemOf`.
     LineMirror(QTextDocument *document, ItemOf itemOf, QObject *parent = nullptr);
 
-    /// Mirrors another document from now on.
+    /// Mirrors another document from now on, reading every block; a null document has no items
+    /// and no edits to follow.
     void setDocument(QTextDocument *document);
 
     /// The items of every block, the last one included.
@@ -44,5 +45,7 @@ private:
     ItemOf m_itemOf;
     // Filled anew on demand after edits that the document did not tell of.
     mutable bool m_stale = false;
+    // The document has just been given a layout, which tells of its whole text next.
+    bool m_layoutArrived = false;
     mutable Chunks m_chunks;
 };

@@ -35,8 +35,8 @@ Document::Document(RecoveryJournal *journal, QObject *parent)
         });
 }
 
-// The window goes first: its highlighter edits the Doing text as it is destroyed, and that edit
-// reaches noteEdit, which needs the journal timer still alive.
+// The window goes first, while the documents that its panes show and the journal timer that
+// their changes reach are still alive.
 Document::~Document()
 {
     m_window.reset();
@@ -62,7 +62,7 @@ ReadResult Document::read(const QString &path)
     const FileFingerprint file = FileFingerprint::readStable(path, bytes, error, maxFileSize);
     if (!error.isEmpty())
         return { error };
-    const ReadResult result = m_content->readFileData(bytes);
+    const ReadResult result = m_content->readFileData(std::move(bytes));
     if (result.ok()) {
         setModified(false);
         setFile(path, file);
@@ -120,8 +120,9 @@ FileMonitor::State Document::checkFile(FileMonitor::Compare how)
 void Document::writeJournal()
 {
     m_journalTimer.stop();
-    if (!m_journal)
+    if (!m_journal || (!m_journalPending && !hasUnkeptEdits()))
         return;
+    m_journalPending = false;
     if (isModified() && !m_journalDiscarded)
         m_journal->write(journalId(), m_filePath, m_file.known(), m_content->snapshot());
     else if (!m_journalId.isEmpty())
@@ -199,6 +200,7 @@ void Document::updateTitle()
 void Document::noteEdit()
 {
     m_journalDiscarded = false;
+    m_journalPending = true;
     if (m_journal && !m_journalTimer.isActive())
         m_journalTimer.start();
 }
@@ -249,8 +251,8 @@ void Document::markFileMissing()
     noteEdit();
 }
 
-// Compares texts, not edit signals: the Doing pane's highlighter sends those for its formats
-// too. Once the text differs from the one the missing file left, its edits are real for good.
+// Compares texts, not edit signals: a document tells of changes of formats alone too. Once the text
+// differs from the one the missing file left, its edits are real for good.
 bool Document::holdsUserEdits()
 {
     if (!m_textWhenFileWentMissing.isEmpty() && m_content->fileData() != m_textWhenFileWentMissing)

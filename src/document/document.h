@@ -58,7 +58,8 @@ public:
     /// Compares the document's file with the one last read or saved, now.
     FileMonitor::State checkFile(FileMonitor::Compare how = FileMonitor::Compare::ByStat);
 
-    /// Writes the unsaved edits to the recovery file now, or removes it when there are none.
+    /// Writes the unsaved edits to the recovery file now, or removes it when there are none;
+    /// does nothing when no edit came since the last write and that write did not fail.
     void writeJournal();
 
     /// Removes the recovery file; the next edit writes it again.
@@ -101,6 +102,8 @@ private:
     RecoveryJournal *m_journal;
     QString m_journalId;
     bool m_journalDiscarded = false;
+    // An edit came since the recovery file was last written or removed.
+    bool m_journalPending = false;
     QTimer m_journalTimer;
     FileMonitor m_file;
     /// The permissions the file had when last read or saved.

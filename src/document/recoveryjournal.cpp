@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,11 +38,12 @@ QByteArray sha256Hex(QByteArrayView data)
 }
 
 // Large numbers are written as decimal strings: a JSON reader may take any number as a double.
-QJsonObject headerOf(const QString &path, const FileFingerprint &file, QByteArrayView data)
+QJsonObject headerOf(const QString &path, const FileFingerprint &file, qsizetype length,
+    const QByteArray &textsSha256)
 {
     QJsonObject header { { "quillfold-recovery", formatVersion }, { "path", path },
-        { "length", QString::number(data.size()) },
-        { "texts-sha256", QString::fromLatin1(sha256Hex(data)) } };
+        { "length", QString::number(length) },
+        { "texts-sha256", QString::fromLatin1(textsSha256) } };
     if (file.isValid()) {
         header.insert("size", QString::number(file.size));
         header.insert("modified-ns", QString::number(file.modifiedNs));
@@ -51,11 +53,35 @@ QJsonObject headerOf(const QString &path, const FileFingerprint &file, QByteArra
     return header;
 }
 
-QByteArray withHeader(const QString &path, const FileFingerprint &file, QByteArrayView data)
+QByteArray headerLine(const QString &path, const FileFingerprint &file, qsizetype length,
+    const QByteArray &textsSha256)
 {
-    QByteArray bytes = QJsonDocument(headerOf(path, file, data)).toJson(QJsonDocument::Compact);
-    bytes.reserve(bytes.size() + 1 + data.size());
-    return bytes.append('\n').append(data);
+    return QJsonDocument(headerOf(path, file, length, textsSha256)).toJson(QJsonDocument::Compact)
+        + '\n';
+}
+
+// The start of a recovery file: room for the header of the texts appended after it, as wide as
+// the header of the longest texts that a recovery file holds. The header is known only once the
+// texts are, and putHeader then puts it in place.
+QByteArray headerRoom(const QString &path, const FileFingerprint &file)
+{
+    return QByteArray(headerLine(path, file, maxFileSize, QByteArray(64, '0')).size(), '\n');
+}
+
+// Puts the header of the texts that follow the first `room` bytes in front of them, so that the
+// texts are never copied to make way for it: taking bytes off the front of an array that is not
+// shared only moves its start.
+void putHeader(QByteArray &bytes, qsizetype room, const QString &path, const FileFingerprint &file)
+{
+    const QByteArrayView texts = QByteArrayView(bytes).sliced(room);
+    const QByteArray header = headerLine(path, file, texts.size(), sha256Hex(texts));
+    if (header.size() > room) {
+        bytes.replace(0, room, header);
+        return;
+    }
+    const qsizetype start = room - header.size();
+    std::copy(header.cbegin(), header.cend(), bytes.begin() + start);
+    bytes.remove(0, start);
 }
 
 FileFingerprint fingerprintOf(const QJsonObject &header)
@@ -173,12 +199,15 @@ void RecoveryJournal::write(
                 { tr("the recovery folder “%1” cannot be used: %2").arg(m_folder, m_folderError) });
             return;
         }
-        const QByteArray data = encodeFile(snapshot.sections());
-        if (data.size() > maxFileSize) {
+        QByteArray bytes = headerRoom(path, file);
+        const qsizetype room = bytes.size();
+        snapshot.appendFileData(bytes);
+        if (bytes.size() - room > maxFileSize) {
             setFailure(id, { tr("the document is larger than 64 MiB"), true });
             return;
         }
-        setFailure(id, { writeFileSafely(filePath(id), withHeader(path, file, data), userOnly) });
+        putHeader(bytes, room, path, file);
+        setFailure(id, { writeFileSafely(filePath(id), bytes, userOnly) });
     });
 }
 
@@ -259,7 +288,11 @@ QString RecoveryJournal::setAside(const QString &id, const QString &why, QString
 QByteArray RecoveryJournal::encode(
     const QString &path, const FileFingerprint &file, const FileSections &sections)
 {
-    return withHeader(path, file, encodeFile(sections));
+    QByteArray bytes = headerRoom(path, file);
+    const qsizetype room = bytes.size();
+    bytes.append(encodeFile(sections));
+    putHeader(bytes, room, path, file);
+    return bytes;
 }
 
 QString RecoveryJournal::decode(QByteArrayView bytes, JournalEntry &entry)

@@ -3,8 +3,8 @@
 
 #include "base/diagnostics.h"
 #include "content/stringextensions.h"
-#include "durationhighlighter.h"
 #include "durationlinks.h"
+#include "lazydocumentlayout.h"
 #include "reflow.h"
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
@@ -17,7 +17,6 @@
 
 DoingTextView::DoingTextView(QWidget *parent)
     : TextView(parent)
-    , m_highlighter(new DurationHighlighter(this))
 {
     m_content.addLine(0, false);
     linkDurations(document());
@@ -28,18 +27,16 @@ DoingTextView::DoingTextView(QWidget *parent)
 
 void DoingTextView::attachDocument(QTextDocument *document)
 {
-    linkDurations(document);
     TextView::attachDocument(document);
+    linkDurations(document);
     rebuildLines();
 }
 
-// Draws the links of the whole text before the view lays it out: on a text already laid out,
-// every line given a link would be laid out anew, one after the other. From then on the
-// highlighter follows the edits line by line.
+// The links are drawn over the text of each line as it is drawn, so they follow every edit and
+// cost nothing for lines out of sight.
 void DoingTextView::linkDurations(QTextDocument *document)
 {
-    m_highlighter->setDocument(document);
-    m_highlighter->rehighlight();
+    LazyDocumentLayout::of(document)->setOverlayFormats(&durationLinkFormats);
 }
 
 void DoingTextView::reflowIfRequired()

@@ -4,8 +4,6 @@
 #include "doingcontent.h"
 #include "textview.h"
 
-class DurationHighlighter;
-
 /// The Doing pane: a nested task list. Return adds a task one level deeper than the deepest
 /// open one, Shift-Return completes the task under the caret, pasted text is flattened onto
 /// one line, durations are drawn as links, and an edit that removes a line break repairs the
@@ -73,5 +71,4 @@ private:
     DoingContent m_content;
     bool m_reflowRequired = false;
     QString m_pressedDuration;
-    DurationHighlighter *m_highlighter;
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "durationlinks.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QRegularExpression>
+#include <QTextBlock>
 
 QList<DurationLink> findDurationLinks(const QString &text)
 {
@@ -11,4 +14,15 @@ QList<DurationLink> findDurationLinks(const QString &text)
     for (const QRegularExpressionMatch &match : duration.globalMatch(text))
         links.append({ int(match.capturedStart()), int(match.capturedLength()), match.captured() });
     return links;
+}
+
+QList<QTextLayout::FormatRange> durationLinkFormats(const QTextBlock &block)
+{
+    QTextCharFormat link;
+    link.setForeground(QGuiApplication::palette().link());
+    link.setFontUnderline(true);
+    QList<QTextLayout::FormatRange> formats;
+    for (const DurationLink &duration : findDurationLinks(block.text()))
+        formats.append({ duration.start, duration.length, link });
+    return formats;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "textview.h"
 
+#include "caretblink.h"
 #include "clipview.h"
+#include "lazydocumentlayout.h"
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
 
@@ -34,18 +36,21 @@ int lineBreaksIn(QStringView text)
 
 TextView::TextView(QWidget *parent)
     : QTextEdit(parent)
+    , m_caretBlink(new CaretBlink(this))
 {
     setAcceptRichText(false);
     setViewportMargins(clipViewMargins());
     // The inset around the text is part of the page, not a frame of its own.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    LazyDocumentLayout::of(document());
     document()->setDefaultFont(paneFont());
     connect(this, &QTextEdit::currentCharFormatChanged, this, &TextView::dropStandInMark);
 }
 
 void TextView::attachDocument(QTextDocument *document)
 {
+    LazyDocumentLayout::of(document);
     document->setDefaultFont(paneFont());
     setDocument(document);
 }

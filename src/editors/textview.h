@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CaretBlink;
 class QMenu;
 
 /// The text view of every pane: the pane font and inset, plain-text paste and drop, Esc to
@@ -94,4 +95,6 @@ private:
     int m_editDepth = 0;
     // Whether the button went down on the selection, where a drag of it may start.
     bool m_pressedOnSelection = false;
+    // Stops the caret's blinking while the user leaves the view alone.
+    CaretBlink *m_caretBlink;
 };

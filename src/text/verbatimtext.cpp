@@ -44,6 +44,11 @@ bool mayHoldStandIn(const QString &text)
 
 void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
 {
+    insertVerbatim(cursor, text.toString(), format);
+}
+
+void insertVerbatim(QTextCursor &cursor, const QString &text, const QTextCharFormat &format)
+{
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     qsizetype start = 0;
@@ -51,13 +56,13 @@ void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat
         const char16_t shown = shownFor(text[i].unicode());
         if (shown == 0)
             continue;
-        cursor.insertText(text.sliced(start, i - start).toString(), format);
+        cursor.insertText(text.sliced(start, i - start), format);
         QTextCharFormat standInFormat = format;
         standInFormat.setProperty(VerbatimCharacterProperty, int(text[i].unicode()));
         cursor.insertText(QString(QChar(shown)), standInFormat);
         start = i + 1;
     }
-    cursor.insertText(text.sliced(start).toString(), format);
+    cursor.insertText(start == 0 ? text : text.sliced(start), format);
     cursor.endEditBlock();
 }
 

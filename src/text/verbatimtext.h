@@ -14,6 +14,10 @@ class QTextDocument;
 /// stored as visible stand-ins that remember the character they stand for.
 void insertVerbatim(QTextCursor &cursor, QStringView text, const QTextCharFormat &format);
 
+/// The same for a string, which goes into the document as it is, not copied first, when it holds
+/// no character that needs a stand-in: a large text is then never held twice over.
+void insertVerbatim(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
+
 /// The format for text typed or pasted next to a stand-in: its format without the mark of a
 /// stand-in, so that the text is kept as typed.
 QTextCharFormat typingFormat(QTextCharFormat format);

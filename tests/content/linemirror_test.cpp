@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The line mirrors behind Content::snapshot(): after every kind of edit, with and without a layout
-// on the documents, the snapshot gives the sections that reading the documents gives.
+// on the documents, the snapshot gives the file bytes that reading the documents gives.
 #include "content/content.h"
+#include "content/stringextensions.h"
 #include "fixtures.h"
 #include "printers.h"
 #include "text/textformat.h"
@@ -18,13 +19,16 @@
 
 namespace {
 
+QByteArray fileDataOf(const ContentSnapshot &snapshot)
+{
+    QByteArray bytes;
+    snapshot.appendFileData(bytes);
+    return bytes;
+}
+
 void expectSnapshotMatches(const Content &content)
 {
-    const FileSections read = content.sections();
-    const FileSections snapshot = content.snapshot().sections();
-    EXPECT_EQ(snapshot.doing, read.doing);
-    EXPECT_EQ(snapshot.todo, read.todo);
-    EXPECT_EQ(snapshot.distractions, read.distractions);
+    EXPECT_EQ(fileDataOf(content.snapshot()), content.fileData());
 }
 
 // A cursor over [from, to) of a document.
@@ -77,6 +81,16 @@ const Edit edits[] = {
         [](Content &c) {
             selection(c.todoString(), 0, c.todoString()->characterCount() - 1).removeSelectedText();
         } },
+    { "break a Distractions line at its start",
+        [](Content &c) { QTextCursor(c.distractionsString()).insertText("new\n"); } },
+    { "join the Distractions lines",
+        [](Content &c) {
+            QTextDocument *pane = c.distractionsString();
+            const QString text = QStringLiteral("one\rtwo three");
+            selection(pane, 0, pane->characterCount() - 1).insertText(text);
+        } },
+    { "replace the whole text by one line",
+        [](Content &c) { c.distractionsString()->setPlainText("all new"); } },
     { "read a file",
         [](Content &c) { c.readFileData(documentFile("- n\n    - ~~m~~", "o", "")); } },
     { "replace a document",
@@ -145,9 +159,9 @@ TEST(LineMirror, RandomEditsKeepTheSnapshotInStep)
             cursor.mergeCharFormat(completionFormat(random.bounded(2) == 1));
         if (step % 50 == 0) {
             const ContentSnapshot kept = content.snapshot();
-            const FileSections before = kept.sections();
+            const QByteArray before = fileDataOf(kept);
             QTextCursor(pane).insertText("z\n");
-            EXPECT_EQ(kept.sections(), before);
+            EXPECT_EQ(fileDataOf(kept), before);
         }
         if (step % 20 == 0)
             pane->undo();
@@ -155,6 +169,57 @@ TEST(LineMirror, RandomEditsKeepTheSnapshotInStep)
         if (testing::Test::HasFailure())
             FAIL() << "step " << step;
     }
+}
+
+// How many lines a mirror read from its document, through the one that counts them.
+int linesRead = 0;
+
+ListItem countedLine(const QTextBlock &block)
+{
+    ++linesRead;
+    return lineItem(block);
+}
+
+QList<ListItem> itemsOf(const LineMirror &lines)
+{
+    QList<ListItem> items;
+    for (const QList<ListItem> &chunk : lines.chunks())
+        items.append(chunk);
+    return items;
+}
+
+// A view that shows a document gives it a layout, which tells of the whole text as new; the
+// mirror of a large text must not read every line again for it.
+TEST(LineMirror, AViewsLayoutReadsNoLineAgain)
+{
+    QTextDocument document;
+    QTextCursor(&document).insertText(QStringLiteral("line\n").repeated(2000));
+    LineMirror lines(&document, countedLine);
+    linesRead = 0;
+    document.documentLayout();
+    EXPECT_EQ(linesRead, 0);
+    QTextCursor(&document).insertText("x");
+    EXPECT_EQ(linesRead, 1);
+    EXPECT_EQ(itemsOf(lines), lineItems(document) << ListItem());
+}
+
+// A mirror without a document follows none of its edits; given the document again, it reads each
+// line once.
+TEST(LineMirror, AMirrorSetAsideReadsTheDocumentOnceWhenGivenItAgain)
+{
+    QTextDocument document;
+    document.documentLayout();
+    LineMirror lines(&document, countedLine);
+    lines.setDocument(nullptr);
+    EXPECT_TRUE(itemsOf(lines).isEmpty());
+    linesRead = 0;
+    QTextCursor cursor(&document);
+    for (int line = 0; line < 50; ++line)
+        cursor.insertText(QStringLiteral("line %1\n").arg(line));
+    EXPECT_EQ(linesRead, 0);
+    lines.setDocument(&document);
+    EXPECT_EQ(linesRead, 51);
+    EXPECT_EQ(itemsOf(lines), lineItems(document) << ListItem());
 }
 
 } // namespace

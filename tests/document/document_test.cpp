@@ -12,7 +12,6 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSyntaxHighlighter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -324,8 +323,8 @@ QByteArray renamedTwiceDuringAReload(OutsideChangeTest &test)
     return second;
 }
 
-// Deleted, so that the document is marked modified, and written anew. The Doing pane's
-// highlighter goes over the text meanwhile, which is no edit of the user's.
+// Deleted, so that the document is marked modified, and written anew. Meanwhile the Doing text
+// tells of a change that is no edit of the user's, as a change of formats alone may.
 QByteArray writtenAgain(OutsideChangeTest &test, const QByteArray &bytes)
 {
     QFile::remove(test.filePath());
@@ -333,7 +332,7 @@ QByteArray writtenAgain(OutsideChangeTest &test, const QByteArray &bytes)
     EXPECT_TRUE(test.shownDocument().isModified());
     QSignalSpy edits(
         test.shownDocument().content()->doingString(), &QTextDocument::contentsChanged);
-    test.shownDocument().window()->findChild<QSyntaxHighlighter *>()->rehighlight();
+    emit test.shownDocument().content()->doingString()->contentsChanged();
     EXPECT_FALSE(edits.isEmpty());
     writeFile(test.filePath(), bytes);
     return bytes;

@@ -65,6 +65,8 @@ TEST_F(RecoveryJournalTest, AnEntryReadsBackAsWritten)
     EXPECT_EQ(entry.file, file);
     EXPECT_EQ(entry.documentData, encodeFile(sections));
     EXPECT_EQ(journal.ids(), QStringList { id });
+    // The header is put in front of texts encoded from a snapshot as it is for given sections.
+    EXPECT_EQ(contents(id), RecoveryJournal::encode("/home/u/day “1”\n.quillfold", file, sections));
 }
 
 TEST_F(RecoveryJournalTest, AnUntitledDocumentHasNoPathNorFingerprint)

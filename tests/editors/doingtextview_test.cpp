@@ -3,6 +3,7 @@
 #include "content/content.h"
 #include "content/stringextensions.h"
 #include "editors/doingtextview.h"
+#include "editors/lazydocumentlayout.h"
 #include "editors/todotextview.h"
 #include "fixtures.h"
 #include "printers.h"
@@ -427,8 +428,9 @@ TEST_F(DoingTextViewTest, DurationsAreDrawnAsLinksThatFollowTheText)
 {
     load("- call 25m then 1h");
     const QTextBlock block = view.document()->firstBlock();
+    const LazyDocumentLayout *layout = LazyDocumentLayout::of(view.document());
     QList<int> linkStarts;
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+    for (const QTextLayout::FormatRange &range : layout->overlayFormatsOf(block)) {
         if (range.format.fontUnderline())
             linkStarts.append(range.start);
     }
@@ -440,7 +442,7 @@ TEST_F(DoingTextViewTest, DurationsAreDrawnAsLinksThatFollowTheText)
     placeCaret(view, 8);
     QTest::keyClick(&view, Qt::Key_Backspace);
     EXPECT_EQ(view.durationAt(5), "");
-    const QList<QTextLayout::FormatRange> after = block.layout()->formats();
+    const QList<QTextLayout::FormatRange> after = layout->overlayFormatsOf(block);
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(after[0].start, 13);
     EXPECT_EQ(content->fileData(), documentFile("- call 25 then 1h"));

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: MIT
+// How often the real program wakes when nobody uses it: its window shown and active with the
+// caret at rest, then hidden with Esc. A wake-up is a voluntary context switch of any of its
+// threads, as /proc counts them.
+//
+// The program runs on a private Xvfb with a window manager, not on the offscreen platform:
+// there its window is truly the active one, its X connection's thread is counted too, and Esc
+// reaches it as a key press from the X server, the only way the program allows to hide it.
+#include "content/filecodec.h"
+#include "programhome.h"
+#include "targetreporter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The caret blinks at first, which shows that the window is the active one with a pane focused;
+// GTK stops it after 10 s without input, and so should the program.
+constexpr auto blinking = 5s;
+constexpr auto settleShown = 12s;
+// Hiding the windows is done in a moment; what follows it is not idling yet.
+constexpr auto settleHidden = 3s;
+constexpr auto measured = 30s;
+constexpr int deadlineMs = 30000;
+
+const QString documentName = QStringLiteral("day.quillfold");
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.hasExpired(deadlineMs))
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+// Runs a program to its end and gives what it printed; empty when it failed.
+QString run(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(deadlineMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// A home of the program's own, on the private X server.
+QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QString &display)
+{
+    QProcessEnvironment environment = programHomeEnvironment(home);
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+void writeDocument(const QString &path)
+{
+    FileSections sections;
+    sections.doing = { { 0, false, QStringLiteral("Write the summary for 25m") },
+        { 1, true, QStringLiteral("Find the figures") } };
+    sections.todo = { { 0, false, QStringLiteral("Call the printer") } };
+    sections.distractions = QStringLiteral("Look up the train times\n");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(encodeFile(sections));
+}
+
+// The voluntary context switches of each thread of the process, by thread id and name.
+QMap<QString, qint64> contextSwitches(qint64 pid)
+{
+    QMap<QString, qint64> switches;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!name.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        const QString thread = QString::fromUtf8(name.readAll().trimmed()) + u' ' + task;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                switches[thread] = line.mid(24).trimmed().toLongLong();
+        }
+    }
+    return switches;
+}
+
+// The wake-ups per second over the measured time, with each thread's share printed; none when
+// the program ended meanwhile.
+std::optional<double> wakeUpRate(
+    QProcess &program, const char *state, std::chrono::seconds duration = measured)
+{
+    const QMap<QString, qint64> before = contextSwitches(program.processId());
+    std::this_thread::sleep_for(duration);
+    const QMap<QString, qint64> after = contextSwitches(program.processId());
+    if (program.waitForFinished(0) || program.state() != QProcess::Running || after.isEmpty())
+        return std::nullopt;
+    qint64 total = 0;
+    QString shares;
+    for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
+        const qint64 count = thread.value() - before.value(thread.key());
+        total += count;
+        shares += QStringLiteral(" %1: %2,").arg(thread.key()).arg(count);
+    }
+    shares.chop(1);
+    std::fprintf(stderr, "%s: %lld wake-ups in %lld s (%s)\n", state, total,
+        qint64(duration.count()), qPrintable(shares.trimmed()));
+    return double(total) / double(duration.count());
+}
+
+QString xdotool(const QProcessEnvironment &environment, const QStringList &arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments, environment);
+}
+
+// The id of the document's window while it is shown; empty while it is not.
+QString shownWindow(const QProcessEnvironment &environment)
+{
+    return xdotool(environment, { "search", "--onlyvisible", "--name", documentName })
+        .section(u'\n', 0, 0);
+}
+
+bool activate(const QProcessEnvironment &environment, const QString &window)
+{
+    xdotool(environment, { "windowactivate", "--sync", window });
+    return waitFor([&] { return xdotool(environment, { "getactivewindow" }) == window; });
+}
+
+struct IdleTarget
+{
+    const char *name;
+    double limit;
+};
+
+constexpr IdleTarget shownTarget { "wake-ups per second, shown and idle", 0.2 };
+constexpr IdleTarget hiddenTarget { "wake-ups per second, hidden", 0 };
+
+bool reportUnmeasured(const QString &why)
+{
+    std::fprintf(stderr, "idle: %s\n", qPrintable(why));
+    for (const IdleTarget &target : { shownTarget, hiddenTarget })
+        std::fprintf(
+            stderr, "target %s: not measured (limit %.2f) MISSED\n", target.name, target.limit);
+    return false;
+}
+
+// Measures the shown and then the hidden program, and prints the targets' lines.
+bool measureIdle(const QTemporaryDir &home, const QString &display)
+{
+    const QProcessEnvironment environment = programEnvironment(home, display);
+    const QString document = home.filePath(documentName);
+    writeDocument(document);
+    const QString log = home.filePath(QStringLiteral("quillfold.log"));
+    const auto fail = [&log](const char *why) {
+        QFile output(log);
+        output.open(QIODevice::ReadOnly);
+        return reportUnmeasured(QString::fromLatin1(why) + QStringLiteral("; quillfold said:\n")
+            + QString::fromLocal8Bit(output.readAll()));
+    };
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setStandardOutputFile(log);
+    program.start(QStringLiteral(QUILLFOLD_PROGRAM), { document });
+    QString window;
+    if (!program.waitForStarted(deadlineMs)
+        || !waitFor([&] { return !(window = shownWindow(environment)).isEmpty(); })
+        || !activate(environment, window))
+        return fail("the window did not come up active");
+    const std::optional<double> blinks = wakeUpRate(program, "shown, caret blinking", blinking);
+    if (!blinks || *blinks == 0)
+        return fail("the caret did not blink: no pane of the window has the focus");
+    std::this_thread::sleep_for(settleShown - blinking);
+    const std::optional<double> shown = wakeUpRate(program, "shown and idle");
+    if (!shown)
+        return fail("quillfold ended while it was shown");
+    xdotool(environment, { "key", "Escape" });
+    if (!waitFor([&] { return shownWindow(environment).isEmpty(); }))
+        return fail("Esc did not hide the window");
+    std::this_thread::sleep_for(settleHidden);
+    const std::optional<double> hidden = wakeUpRate(program, "hidden");
+    if (!hidden)
+        return fail("quillfold ended while it was hidden");
+    program.terminate();
+    if (!program.waitForFinished(deadlineMs))
+        program.kill();
+    const bool shownMet = reportTarget(shownTarget.name, *shown, shownTarget.limit);
+    return reportTarget(hiddenTarget.name, *hidden, hiddenTarget.limit) && shownMet;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    const QString xserver = home.filePath(QStringLiteral("xserver"));
+    const QString display = run(QStringLiteral(QUILLFOLD_XSERVER), { "start", xserver });
+    if (display.isEmpty()) {
+        reportUnmeasured("no X server could be started");
+        return 1;
+    }
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (load.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "load average: %s\n", load.readAll().trimmed().constData());
+    const bool met = measureIdle(home, display);
+    run(QStringLiteral(QUILLFOLD_XSERVER), { "stop", xserver });
+    return met ? 0 : 1;
+}

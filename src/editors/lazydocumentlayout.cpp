@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: MIT
+#include "lazydocumentlayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The line count the document gives a block it has just made.
+constexpr int unmeasured = 1;
+
+// However deep a block is indented, its lines keep room for this many average characters.
+constexpr qreal minimumColumns = 8;
+
+// A block at least this long keeps its shaped text after layout: asking where a position is,
+// or drawing, would otherwise shape the whole block again each time.
+constexpr int keptShapingLength = 16 * 1024;
+
+// A change of at least this many characters has every block measured again, so that the heights
+// of all of them together are sure to fit the document's line counts.
+constexpr int largeChange = 1024 * 1024;
+
+// The height of all blocks together stays below this many pixels, and below this many units of
+// the document's line counts; a taller document keeps its heights in units of several pixels.
+constexpr qint64 heightLimit = INT_MAX / 4;
+
+// The page width when the document has none: lines are not wrapped.
+constexpr qreal unwrappedWidth = qreal(INT_MAX) / 4;
+
+} // namespace
+
+LazyDocumentLayout::LazyDocumentLayout(QTextDocument *document)
+    : QAbstractTextDocumentLayout(document)
+{ }
+
+LazyDocumentLayout *LazyDocumentLayout::of(QTextDocument *document)
+{
+    auto *layout = document->findChild<LazyDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!layout) {
+        layout = new LazyDocumentLayout(document);
+        document->setDocumentLayout(layout);
+    }
+    return layout;
+}
+
+void LazyDocumentLayout::setOverlayFormats(const OverlayFormats &formats)
+{
+    m_overlayFormats = formats;
+    scheduleRemeasure();
+}
+
+QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(const QTextBlock &block) const
+{
+    return m_overlayFormats ? m_overlayFormats(block) : QList<QTextLayout::FormatRange>();
+}
+
+// A change of the page width or the font comes several times over while a view is set up, and
+// each would measure every block: they are measured once, when next needed.
+void LazyDocumentLayout::documentChanged(int position, int charsRemoved, int charsAdded)
+{
+    Q_UNUSED(charsRemoved);
+    const Metrics metrics = currentMetrics();
+    if (metrics != m_metrics || charsAdded >= largeChange) {
+        m_metrics = metrics;
+        scheduleRemeasure();
+    }
+    if (m_remeasure)
+        return;
+    const QTextBlock first = document()->findBlock(position);
+    const QTextBlock last = document()->findBlock(position + charsAdded);
+    // A block that was there before keeps its height until the next look at it lays it out and
+    // measures it anew.
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        block.clearLayout();
+        if (block.lineCount() == unmeasured)
+            estimate(block);
+        if (block == last)
+            break;
+    }
+    heightsChanged(first);
+}
+
+void LazyDocumentLayout::scheduleRemeasure()
+{
+    if (!std::exchange(m_remeasure, true))
+        QMetaObject::invokeMethod(this, &LazyDocumentLayout::remeasure, Qt::QueuedConnection);
+}
+
+void LazyDocumentLayout::remeasure()
+{
+    if (!std::exchange(m_remeasure, false))
+        return;
+    m_unit = unitFor(document());
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        block.clearLayout();
+        estimate(block);
+    }
+    heightsChanged(document()->firstBlock());
+}
+
+// While drawing, the change of size is told after the paint, as it may scroll the view; the
+// paint itself goes on below the block.
+void LazyDocumentLayout::heightsChanged(const QTextBlock &from)
+{
+    const int heightBefore = std::exchange(m_height, document()->lineCount());
+    if (m_drawing) {
+        m_sizeChangePending = true;
+        return;
+    }
+    emit update(QRectF(0, top(from), unwrappedWidth, unwrappedWidth));
+    if (m_height != heightBefore)
+        emit documentSizeChanged(documentSize());
+}
+
+LazyDocumentLayout::Metrics LazyDocumentLayout::currentMetrics() const
+{
+    const QFontMetricsF font(document()->defaultFont(), paintDevice());
+    const qreal pageWidth = document()->pageSize().width();
+    return { pageWidth > 0 ? pageWidth : unwrappedWidth, font.lineSpacing(),
+        font.averageCharWidth() };
+}
+
+void LazyDocumentLayout::estimate(const QTextBlock &block) const
+{
+    const qreal lines
+        = std::ceil((block.length() - 1) * m_metrics.averageCharWidth / textWidth(block));
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal height
+        = format.topMargin() + qMax(lines, 1.0) * m_metrics.lineHeight + format.bottomMargin();
+    const int lineCount = stored(height);
+    // Setting a line count updates the document's block tree even when it stays the same.
+    if (block.lineCount() != lineCount)
+        const_cast<QTextBlock &>(block).setLineCount(lineCount);
+}
+
+int LazyDocumentLayout::stored(qreal height) const
+{
+    return qBound(unmeasured + 1, int(std::ceil(height / m_unit)), INT_MAX / 64);
+}
+
+// Pixels per unit of the line counts: enough that a generous guess at the height of every block
+// together stays within the limit.
+int LazyDocumentLayout::unitFor(const QTextDocument *document) const
+{
+    const qreal width = qMax(m_metrics.pageWidth, minimumColumns * m_metrics.averageCharWidth);
+    const qreal lines
+        = document->characterCount() * m_metrics.averageCharWidth / width + document->blockCount();
+    const qreal guess = lines * 2 * (m_metrics.lineHeight + 1);
+    return qMax(1, int(std::ceil(guess / heightLimit)));
+}
+
+void LazyDocumentLayout::ensureLaidOut(const QTextBlock &block) const
+{
+    if (block.isValid() && block.layout()->lineCount() == 0)
+        layOut(block);
+}
+
+void LazyDocumentLayout::layOut(const QTextBlock &block) const
+{
+    QTextLayout *layout = block.layout();
+    layout->setTextOption(document()->defaultTextOption());
+    layout->setCacheEnabled(block.length() >= keptShapingLength);
+    // Given only where there are or were overlays: the document counts each setting as a
+    // change of the block, which the next edit then tells of too.
+    const QList<QTextLayout::FormatRange> overlays = overlayFormatsOf(block);
+    if (!overlays.isEmpty() || !layout->formats().isEmpty())
+        layout->setFormats(overlays);
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal x = document()->documentMargin() + indentOf(block);
+    const qreal width = textWidth(block);
+    qreal y = format.topMargin();
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(x, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    const int height = stored(y + format.bottomMargin());
+    if (height != block.lineCount()) {
+        const_cast<QTextBlock &>(block).setLineCount(height);
+        heightChanged(block);
+    }
+}
+
+qreal LazyDocumentLayout::indentOf(const QTextBlock &block) const
+{
+    const qreal room = m_metrics.pageWidth - 2 * document()->documentMargin()
+        - minimumColumns * m_metrics.averageCharWidth;
+    return qBound(0.0, block.blockFormat().leftMargin(), qMax(room, 0.0));
+}
+
+qreal LazyDocumentLayout::textWidth(const QTextBlock &block) const
+{
+    const qreal width = m_metrics.pageWidth - 2 * document()->documentMargin() - indentOf(block)
+        - block.blockFormat().rightMargin();
+    return qMax(width, minimumColumns * m_metrics.averageCharWidth);
+}
+
+qreal LazyDocumentLayout::top(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return document()->documentMargin() + qreal(m_height) * m_unit;
+    return document()->documentMargin() + qreal(block.firstLineNumber()) * m_unit;
+}
+
+QTextBlock LazyDocumentLayout::blockAt(qreal y) const
+{
+    const qreal inside
+        = qBound(0.0, (y - document()->documentMargin()) / m_unit, qreal(m_height - 1));
+    const QTextBlock block = document()->findBlockByLineNumber(int(inside));
+    return block.isValid() ? block : document()->lastBlock();
+}
+
+void LazyDocumentLayout::heightChanged(const QTextBlock &block) const
+{
+    const_cast<LazyDocumentLayout *>(this)->heightsChanged(block);
+}
+
+// Blocks are measured before their geometry is given.
+void LazyDocumentLayout::ensureMeasured() const
+{
+    const_cast<LazyDocumentLayout *>(this)->remeasure();
+}
+
+void LazyDocumentLayout::draw(QPainter *painter, const PaintContext &context)
+{
+    m_drawing = true;
+    ensureMeasured();
+    const QRectF clip = context.clip.isValid() ? context.clip : frameBoundingRect(nullptr);
+    for (QTextBlock block = blockAt(clip.top()); block.isValid() && top(block) < clip.bottom();
+         block = block.next()) {
+        ensureLaidOut(block);
+        drawBlock(painter, context, block);
+    }
+    m_drawing = false;
+    // What lies below the painted area moved with the heights: it is painted again, and only it,
+    // since a repaint of the whole view after every paint that measured a block never settles on
+    // some platforms.
+    if (std::exchange(m_sizeChangePending, false)) {
+        const qreal bottom = clip.bottom();
+        QMetaObject::invokeMethod(
+            this,
+            [this, bottom] {
+                emit update(QRectF(0, bottom, unwrappedWidth, unwrappedWidth));
+                emit documentSizeChanged(documentSize());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void LazyDocumentLayout::drawBlock(
+    QPainter *painter, const PaintContext &context, const QTextBlock &block) const
+{
+    QTextLayout *layout = block.layout();
+    const QPointF offset(0, top(block));
+    painter->setPen(context.palette.color(QPalette::Text));
+    layout->draw(painter, offset, selectionsIn(context, block), context.clip);
+    const int start = block.position();
+    const int cursor = context.cursorPosition;
+    const bool preedit = cursor < -1 && !layout->preeditAreaText().isEmpty();
+    if ((cursor >= start && cursor < start + block.length()) || preedit) {
+        const int inBlock = preedit ? layout->preeditAreaPosition() - (cursor + 2) : cursor - start;
+        layout->drawCursor(painter, offset, inBlock, cursorWidth());
+    }
+}
+
+QList<QTextLayout::FormatRange> LazyDocumentLayout::selectionsIn(
+    const PaintContext &context, const QTextBlock &block) const
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const int start = block.position();
+    const int end = start + block.length();
+    for (const Selection &selection : context.selections) {
+        const int from = qMax(selection.cursor.selectionStart(), start);
+        const int to = qMin(selection.cursor.selectionEnd(), end);
+        if (from < to)
+            ranges.append({ from - start, to - from, selection.format });
+    }
+    return ranges;
+}
+
+int LazyDocumentLayout::cursorWidth() const
+{
+    bool set = false;
+    const int width = property("cursorWidth").toInt(&set);
+    return set ? width : 1;
+}
+
+int LazyDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    ensureMeasured();
+    QTextBlock block = blockAt(point.y());
+    ensureLaidOut(block);
+    // Laid out, the block may have turned out shorter than its estimate.
+    if (point.y() >= top(block) + qreal(block.lineCount()) * m_unit) {
+        block = blockAt(point.y());
+        ensureLaidOut(block);
+    }
+    const QTextLayout *layout = block.layout();
+    const QPointF inBlock = point - QPointF(0, top(block));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QRectF rect = line.naturalTextRect();
+        if (inBlock.y() >= rect.bottom() && i + 1 < layout->lineCount())
+            continue;
+        const bool onText = rect.contains(inBlock);
+        if (accuracy == Qt::ExactHit && !onText)
+            return -1;
+        return block.position() + line.xToCursor(inBlock.x());
+    }
+    return accuracy == Qt::ExactHit ? -1 : block.position();
+}
+
+int LazyDocumentLayout::pageCount() const
+{
+    return 1;
+}
+
+QSizeF LazyDocumentLayout::documentSize() const
+{
+    const qreal width = m_metrics.pageWidth < unwrappedWidth ? m_metrics.pageWidth : 0;
+    const qreal height = qreal(m_height) * m_unit + 2 * document()->documentMargin();
+    return { width, qMin(height, qreal(heightLimit)) };
+}
+
+QRectF LazyDocumentLayout::frameBoundingRect(QTextFrame *frame) const
+{
+    if (frame && frame != document()->rootFrame())
+        return {};
+    return { QPointF(0, 0), documentSize() };
+}
+
+QRectF LazyDocumentLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return {};
+    ensureMeasured();
+    ensureLaidOut(block);
+    return { 0, top(block), documentSize().width(), qreal(block.lineCount()) * m_unit };
+}

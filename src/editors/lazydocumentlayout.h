@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+
+#include <functional>
+
+/// The layout of a pane document: blocks one below the other, each indented by its left
+/// margin and followed by its bottom margin, wrapped to the page width. A block is laid out
+/// only when it is drawn, hit or asked for its geometry, so that opening, typing and resizing
+/// cost the same in a pane of any height; blocks not yet laid out are given a height estimated
+/// from their length.
+///
+/// Each block's height is kept as its line count, which the document sums in its block tree:
+/// finding the block at a height and the height above a block take logarithmic time. The unit
+/// is a pixel, or a few for a document so tall that its pixels would overflow the sums. The
+/// document gives a new block a line count of 1, lower than any height measured or
+/// estimated here, which marks it as not measured yet.
+class LazyDocumentLayout : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+
+public:
+    /// Formats laid over a block's text that are not part of the document, such as links.
+    using OverlayFormats = std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)>;
+
+    explicit LazyDocumentLayout(QTextDocument *document);
+
+    /// The layout of `document`, made and set first when it has another one or none.
+    static LazyDocumentLayout *of(QTextDocument *document);
+
+    /// Lays out each block with `formats` over its own from now on.
+    void setOverlayFormats(const OverlayFormats &formats);
+
+    /// The formats laid over a block's text.
+    QList<QTextLayout::FormatRange> overlayFormatsOf(const QTextBlock &block) const;
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+protected:
+    void documentChanged(int position, int charsRemoved, int charsAdded) override;
+
+private:
+    struct Metrics
+    {
+        qreal pageWidth = -1;
+        qreal lineHeight = 0;
+        qreal averageCharWidth = 0;
+
+        friend bool operator==(const Metrics &, const Metrics &) = default;
+    };
+
+    Metrics currentMetrics() const;
+    void scheduleRemeasure();
+    void remeasure();
+    void ensureMeasured() const;
+    void heightsChanged(const QTextBlock &from);
+    int stored(qreal height) const;
+    int unitFor(const QTextDocument *document) const;
+    void estimate(const QTextBlock &block) const;
+    void ensureLaidOut(const QTextBlock &block) const;
+    void layOut(const QTextBlock &block) const;
+    qreal textWidth(const QTextBlock &block) const;
+    qreal indentOf(const QTextBlock &block) const;
+    qreal top(const QTextBlock &block) const;
+    QTextBlock blockAt(qreal y) const;
+    void heightChanged(const QTextBlock &block) const;
+    void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
+    QList<QTextLayout::FormatRange> selectionsIn(
+        const PaintContext &context, const QTextBlock &block) const;
+    int cursorWidth() const;
+
+    Metrics m_metrics;
+    // The height of every block together: the document's line count, as last told.
+    int m_height = 0;
+    // Pixels per unit of the line counts.
+    int m_unit = 1;
+    // Every block is to be measured again, with the page width or font that changed.
+    bool m_remeasure = false;
+    OverlayFormats m_overlayFormats;
+    // While drawing, a changed height is told afterwards, so that the view does not scroll
+    // in the middle of a paint.
+    mutable bool m_drawing = false;
+    mutable bool m_sizeChangePending = false;
+};

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// The real program stays responsive with a document as large as a user's may grow: a typed key
+// reaches the recovery file within the journal's delay, and a termination signal ends the
+// program at once with the key kept.
+#include "desktopsession.h"
+#include "fixtures.h"
+#include "hugedocuments.h"
+
+#include "base/safefile.h"
+#include "document/document.h"
+#include "document/recoveryjournal.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+constexpr int tallParagraphs = 170000;
+constexpr qsizetype longLineBytes = 1024 * 1024;
+
+// Opening megabytes takes seconds in the sanitized debug build; the window must come within this.
+constexpr int windowDeadlineMs = 60000;
+// The recovery file is written on a thread of its own once the journal's delay is over. In the
+// sanitized debug build writing 9 MB there takes about 0.4 s, and up to twice that while other
+// builds share the machine's cores; reading it back here takes under 0.1 s.
+constexpr int journalMarginMs = 1000;
+constexpr int exitDeadlineMs = 1000;
+
+const QString documentName = QStringLiteral("huge.quillfold");
+
+struct HugeDocument
+{
+    const char *name;
+    FileSections (*sections)();
+    // The keys that take the caret to where the typed text goes.
+    QStringList caretKeys;
+    // What typing the text there makes of the sections.
+    void (*insert)(FileSections &sections, const QString &text);
+
+    friend void PrintTo(const HugeDocument &document, std::ostream *os) { *os << document.name; }
+};
+
+// The bytes of the one recovery file, or nothing while there is none or more than one.
+QByteArray recoveryFile(const DesktopSession &session)
+{
+    const QStringList files = session.recoveryFiles();
+    QByteArray bytes;
+    if (files.size() != 1 || !readWholeFile(files.first(), bytes).isEmpty())
+        return {};
+    return bytes;
+}
+
+// The document in the one recovery file, when that file is whole, or nothing.
+QByteArray recoveredDocument(const DesktopSession &session)
+{
+    JournalEntry entry;
+    if (!RecoveryJournal::decode(recoveryFile(session), entry).isEmpty()
+        || entry.status != JournalEntry::Status::Whole)
+        return {};
+    return entry.documentData;
+}
+
+// Says what the recovery folder holds and where its document first differs from the expected
+// one, without printing megabytes of text.
+std::string describeRecovery(const DesktopSession &session, const QByteArray &expected)
+{
+    const QByteArray recovered = recoveredDocument(session);
+    const qsizetype at
+        = std::mismatch(recovered.cbegin(), recovered.cend(), expected.cbegin(), expected.cend())
+              .first
+        - recovered.cbegin();
+    return QStringLiteral("recovery files: %1; the recovered document of %2 bytes has \"%3\" at "
+                          "byte %4, where the expected one of %5 bytes has \"%6\"")
+        .arg(session.recoveryFiles().join(u' '))
+        .arg(recovered.size())
+        .arg(QString::fromUtf8(recovered.mid(at, 20)))
+        .arg(at)
+        .arg(expected.size())
+        .arg(QString::fromUtf8(expected.mid(at, 20)))
+        .toStdString();
+}
+
+class HugeDocumentDesktop : public ::testing::TestWithParam<HugeDocument>
+{ };
+
+TEST_P(HugeDocumentDesktop, ATypedKeyIsKeptAndATerminationEndsTheProgramAtOnce)
+{
+    if (DesktopSession::display().isEmpty())
+        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
+    const HugeDocument document = GetParam();
+    DesktopSession session;
+    FileSections sections = document.sections();
+    const QByteArray original = encodeFile(sections);
+    const QString path = writeFile(session.home().filePath(documentName), original);
+
+    session.start({ path });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !session.visibleWindows(documentName).isEmpty(); }, windowDeadlineMs))
+        << "no window within " << windowDeadlineMs << " ms";
+    session.activateWindow(documentName);
+    session.keys(document.caretKeys);
+    document.insert(sections, "x");
+    const QByteArray typed = encodeFile(sections);
+    const QDeadlineTimer kept(Document::journalDelayMs + journalMarginMs);
+    session.type("x");
+    // The document follows the file's header line; decoding it all at each look would take
+    // longer than the margin.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return recoveryFile(session).endsWith(typed); }, int(kept.remainingTime())))
+        << "the key is not in the recovery file within " << Document::journalDelayMs << " + "
+        << journalMarginMs << " ms; " << describeRecovery(session, typed);
+
+    session.sendSignal(SIGTERM);
+    EXPECT_EQ(session.waitForExit(exitDeadlineMs), 0);
+    EXPECT_TRUE(recoveredDocument(session) == typed) << describeRecovery(session, typed);
+    QByteArray onDisk;
+    EXPECT_EQ(readWholeFile(path, onDisk), QString());
+    EXPECT_TRUE(onDisk == original) << "the document's file changed without a save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, HugeDocumentDesktop,
+    ::testing::Values(
+        HugeDocument { "TallDistractions", [] { return tallDistractions(tallParagraphs); },
+            { "ctrl+3", "ctrl+End" },
+            [](FileSections &sections, const QString &text) { sections.distractions += text; } },
+        HugeDocument { "LongDoingLine", [] { return longDoingLine(longLineBytes); },
+            { "ctrl+1", "ctrl+End" },
+            [](FileSections &sections, const QString &text) {
+                sections.doing.last().text += text;
+            } }),
+    [](const ::testing::TestParamInfo<HugeDocument> &info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace

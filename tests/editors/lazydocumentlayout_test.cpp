@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "caret.h"
+#include "editors/lazydocumentlayout.h"
+#include "editors/textview.h"
+#include "text/textformat.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lines of a few words, each one block with the pane's paragraph format; every tenth indented.
+QString paragraphs(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("paragraph %1 of a few words\n").arg(i);
+    return text;
+}
+
+class LazyDocumentLayoutTest : public ::testing::Test
+{
+protected:
+    void show(const QString &text)
+    {
+        document.setPlainText(text);
+        QTextCursor all(&document);
+        all.select(QTextCursor::Document);
+        all.setBlockFormat(paragraphFormat(0));
+        view.attachDocument(&document);
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.repaint();
+    }
+
+    QAbstractTextDocumentLayout *layout() const { return document.documentLayout(); }
+
+    // The block's lines as they are now, without laying it out.
+    static int linesOf(const QTextBlock &block) { return block.layout()->lineCount(); }
+
+    QTextDocument document;
+    TextView view;
+};
+
+TEST_F(LazyDocumentLayoutTest, OnlyTheBlocksInSightAreLaidOut)
+{
+    show(paragraphs(20000));
+    const int blocks = document.blockCount();
+    EXPECT_GT(linesOf(document.firstBlock()), 0);
+    EXPECT_EQ(linesOf(document.findBlockByNumber(blocks / 2)), 0);
+    EXPECT_EQ(linesOf(document.lastBlock()), 0);
+    // Every block has a height already, so the scroll bar reaches the end.
+    EXPECT_GT(layout()->documentSize().height(), blocks * 20.0);
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.repaint();
+    EXPECT_GT(linesOf(document.lastBlock()), 0);
+    EXPECT_EQ(linesOf(document.findBlockByNumber(blocks / 2)), 0);
+}
+
+// Geometry, drawing and hits agree: a position's caret rectangle hits that position again, on
+// plain, indented, wrapped and far-away blocks.
+TEST_F(LazyDocumentLayoutTest, CaretRectanglesHitTheirPositions)
+{
+    show(paragraphs(3000) + QStringLiteral("a line long enough to be wrapped ").repeated(8));
+    QTextCursor indent(document.findBlockByNumber(2));
+    indent.setBlockFormat(paragraphFormat(3 * indentWidth));
+    const int last = document.lastBlock().position();
+    for (const int position : { 0, 5, document.findBlockByNumber(2).position() + 3,
+             document.findBlockByNumber(1500).position() + 4, last + 40, last + 200 }) {
+        placeCaret(view, position);
+        const QRect caret = view.cursorRect();
+        EXPECT_EQ(view.cursorForPosition(caret.center() + QPoint(1, 0)).position(), position)
+            << position;
+    }
+    const QRectF plain = layout()->blockBoundingRect(document.findBlockByNumber(1));
+    const QRectF indented = layout()->blockBoundingRect(document.findBlockByNumber(2));
+    EXPECT_EQ(indented.top(), plain.bottom());
+    EXPECT_EQ(document.findBlockByNumber(2).layout()->lineAt(0).x(),
+        document.findBlockByNumber(1).layout()->lineAt(0).x() + 3 * indentWidth);
+    EXPECT_GT(document.lastBlock().layout()->lineCount(), 1);
+}
+
+// An edit lays its block out anew, and the document's height follows every block's own.
+TEST_F(LazyDocumentLayoutTest, AnEditedBlockIsLaidOutAnewAndTheHeightFollows)
+{
+    show(paragraphs(50));
+    const QTextBlock first = document.firstBlock();
+    const qreal height = layout()->documentSize().height();
+    placeCaret(view, first.length() - 1);
+    QTest::keyClicks(&view, QStringLiteral(" and more words").repeated(6));
+    view.repaint();
+    const QTextLine lastLine = first.layout()->lineAt(first.layout()->lineCount() - 1);
+    EXPECT_GT(first.layout()->lineCount(), 1);
+    EXPECT_EQ(lastLine.textStart() + lastLine.textLength(), first.length() - 1);
+    EXPECT_GT(layout()->documentSize().height(), height);
+    qreal sum = 2 * document.documentMargin();
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next())
+        sum += layout()->blockBoundingRect(block).height();
+    EXPECT_EQ(layout()->documentSize().height(), sum);
+}
+
+// However deep a line is indented, it keeps room for its text within the page.
+TEST_F(LazyDocumentLayoutTest, ADeepIndentKeepsTheTextOnThePage)
+{
+    show("deep\nplain");
+    QTextCursor(document.firstBlock()).setBlockFormat(paragraphFormat(maxLevel * indentWidth));
+    const QTextBlock deep = document.firstBlock();
+    layout()->blockBoundingRect(deep);
+    const QTextLine line = deep.layout()->lineAt(0);
+    EXPECT_LT(line.x() + line.naturalTextWidth(), layout()->documentSize().width());
+    EXPECT_EQ(deep.layout()->lineCount(), 1);
+}
+
+} // namespace
