@@ -52,7 +52,7 @@ LazyDocumentLayout *LazyDocumentLayout::of(QTextDocument *document)
 void LazyDocumentLayout::setOverlayFormats(const OverlayFormats &formats)
 {
     m_overlayFormats = formats;
-    scheduleRemeasure();
+    emit update();
 }
 
 QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(const QTextBlock &block) const
@@ -64,9 +64,8 @@ QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(const QText
 // each would measure every block: they are measured once, when next needed.
 void LazyDocumentLayout::documentChanged(int position, int charsRemoved, int charsAdded)
 {
-    Q_UNUSED(charsRemoved);
     const Metrics metrics = currentMetrics();
-    if (metrics != m_metrics || charsAdded >= largeChange) {
+    if (metrics != m_metrics || charsAdded - charsRemoved >= largeChange) {
         m_metrics = metrics;
         scheduleRemeasure();
     }
@@ -166,11 +165,6 @@ void LazyDocumentLayout::layOut(const QTextBlock &block) const
     QTextLayout *layout = block.layout();
     layout->setTextOption(document()->defaultTextOption());
     layout->setCacheEnabled(block.length() >= keptShapingLength);
-    // Given only where there are or were overlays: the document counts each setting as a
-    // change of the block, which the next edit then tells of too.
-    const QList<QTextLayout::FormatRange> overlays = overlayFormatsOf(block);
-    if (!overlays.isEmpty() || !layout->formats().isEmpty())
-        layout->setFormats(overlays);
     const QTextBlockFormat format = block.blockFormat();
     const qreal x = document()->documentMargin() + indentOf(block);
     const qreal width = textWidth(block);
@@ -262,7 +256,11 @@ void LazyDocumentLayout::drawBlock(
     QTextLayout *layout = block.layout();
     const QPointF offset(0, top(block));
     painter->setPen(context.palette.color(QPalette::Text));
-    layout->draw(painter, offset, selectionsIn(context, block), context.clip);
+    // Overlays go with the drawing, not the layout: formats given to a block's layout count as a
+    // change of the block, which the next edit would tell of as its own.
+    layout->draw(painter, offset,
+        shownOverlays(block, context.clip.translated(-offset)) + selectionsIn(context, block),
+        context.clip);
     const int start = block.position();
     const int cursor = context.cursorPosition;
     const bool preedit = cursor < -1 && !layout->preeditAreaText().isEmpty();
@@ -270,6 +268,29 @@ void LazyDocumentLayout::drawBlock(
         const int inBlock = preedit ? layout->preeditAreaPosition() - (cursor + 2) : cursor - start;
         layout->drawCursor(painter, offset, inBlock, cursorWidth());
     }
+}
+
+// Only the overlays on the lines in sight: drawing goes over the lines once for each range given.
+QList<QTextLayout::FormatRange> LazyDocumentLayout::shownOverlays(
+    const QTextBlock &block, const QRectF &clip) const
+{
+    const QTextLayout *layout = block.layout();
+    int from = INT_MAX;
+    int to = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (!clip.isValid()
+            || (line.y() < clip.bottom() && line.y() + line.height() > clip.top())) {
+            from = qMin(from, line.textStart());
+            to = qMax(to, line.textStart() + line.textLength());
+        }
+    }
+    QList<QTextLayout::FormatRange> shown;
+    for (const QTextLayout::FormatRange &range : overlayFormatsOf(block)) {
+        if (range.start < to && range.start + range.length > from)
+            shown.append(range);
+    }
+    return shown;
 }
 
 QList<QTextLayout::FormatRange> LazyDocumentLayout::selectionsIn(

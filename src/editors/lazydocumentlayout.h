@@ -22,7 +22,7 @@ class LazyDocumentLayout : public QAbstractTextDocumentLayout
     Q_OBJECT
 
 public:
-    /// Formats laid over a block's text that are not part of the document, such as links.
+    /// Formats drawn over a block's text that are not part of the document, such as links.
     using OverlayFormats = std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)>;
 
     explicit LazyDocumentLayout(QTextDocument *document);
@@ -30,10 +30,10 @@ public:
     /// The layout of `document`, made and set first when it has another one or none.
     static LazyDocumentLayout *of(QTextDocument *document);
 
-    /// Lays out each block with `formats` over its own from now on.
+    /// Draws `formats` over each block from now on.
     void setOverlayFormats(const OverlayFormats &formats);
 
-    /// The formats laid over a block's text.
+    /// The formats drawn over a block's text.
     QList<QTextLayout::FormatRange> overlayFormatsOf(const QTextBlock &block) const;
 
     void draw(QPainter *painter, const PaintContext &context) override;
@@ -72,6 +72,8 @@ private:
     QTextBlock blockAt(qreal y) const;
     void heightChanged(const QTextBlock &block) const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
+    QList<QTextLayout::FormatRange> shownOverlays(
+        const QTextBlock &block, const QRectF &clip) const;
     QList<QTextLayout::FormatRange> selectionsIn(
         const PaintContext &context, const QTextBlock &block) const;
     int cursorWidth() const;
