@@ -124,11 +124,8 @@ QString DoingTextView::durationAt(int position) const
 {
     const QTextBlock block = document()->findBlock(position);
     const int offset = position - block.position();
-    for (const DurationLink &link : findDurationLinks(block.text())) {
-        if (offset >= link.start && offset < link.start + link.length)
-            return link.text;
-    }
-    return QString();
+    const QList<DurationLink> links = findDurationLinks(block.text(), offset, offset + 1);
+    return links.isEmpty() ? QString() : links.first().text;
 }
 
 void DoingTextView::undoOccurred()

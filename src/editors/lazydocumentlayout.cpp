@@ -7,7 +7,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -21,10 +20,6 @@ constexpr qreal minimumColumns = 8;
 // A block at least this long keeps its shaped text after layout: asking where a position is,
 // or drawing, would otherwise shape the whole block again each time.
 constexpr int keptShapingLength = 16 * 1024;
-
-// A change of at least this many characters has every block measured again, so that the heights
-// of all of them together are sure to fit the document's line counts.
-constexpr int largeChange = 1024 * 1024;
 
 // The height of all blocks together stays below this many pixels, and below this many units of
 // the document's line counts; a taller document keeps its heights in units of several pixels.
@@ -55,21 +50,23 @@ void LazyDocumentLayout::setOverlayFormats(const OverlayFormats &formats)
     emit update();
 }
 
-QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(const QTextBlock &block) const
+QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(
+    const QTextBlock &block, int from, int to) const
 {
-    return m_overlayFormats ? m_overlayFormats(block) : QList<QTextLayout::FormatRange>();
+    return m_overlayFormats && from < to ? m_overlayFormats(block, from, to)
+                                         : QList<QTextLayout::FormatRange>();
 }
 
 // A change of the page width or the font comes several times over while a view is set up, and
-// each would measure every block: they are measured once, when next needed.
+// each would measure every block: they are measured once, when next needed, and only if the
+// metrics differ then from those they were measured with.
 void LazyDocumentLayout::documentChanged(int position, int charsRemoved, int charsAdded)
 {
-    const Metrics metrics = currentMetrics();
-    if (metrics != m_metrics || charsAdded - charsRemoved >= largeChange) {
-        m_metrics = metrics;
+    if (currentMetrics() != m_metrics || !unitFits())
         scheduleRemeasure();
-    }
-    if (m_remeasure)
+    // The document tells of a change of its page size, font or options as a change of all its
+    // text, which no edit can be: an edit that adds all characters leaves the last one.
+    if (position == 0 && charsRemoved == 0 && charsAdded == document()->characterCount())
         return;
     const QTextBlock first = document()->findBlock(position);
     const QTextBlock last = document()->findBlock(position + charsAdded);
@@ -95,6 +92,10 @@ void LazyDocumentLayout::remeasure()
 {
     if (!std::exchange(m_remeasure, false))
         return;
+    const Metrics metrics = currentMetrics();
+    if (metrics == m_metrics && unitFits())
+        return;
+    m_metrics = metrics;
     m_unit = unitFor(document());
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         block.clearLayout();
@@ -117,12 +118,26 @@ void LazyDocumentLayout::heightsChanged(const QTextBlock &from)
         emit documentSizeChanged(documentSize());
 }
 
+bool LazyDocumentLayout::Metrics::operator==(const Metrics &other) const
+{
+    const auto key = [](const Metrics &metrics) {
+        const QTextOption &option = metrics.option;
+        return std::tuple(metrics.pageWidth, metrics.margin, metrics.font, metrics.lineHeight,
+            metrics.averageCharWidth, option.alignment(), option.wrapMode(), option.flags(),
+            option.tabStopDistance(), option.tabs(), option.textDirection(),
+            option.useDesignMetrics());
+    };
+    return key(*this) == key(other);
+}
+
 LazyDocumentLayout::Metrics LazyDocumentLayout::currentMetrics() const
 {
-    const QFontMetricsF font(document()->defaultFont(), paintDevice());
+    const QFont font = document()->defaultFont();
+    const QFontMetricsF fontMetrics(font, paintDevice());
     const qreal pageWidth = document()->pageSize().width();
-    return { pageWidth > 0 ? pageWidth : unwrappedWidth, font.lineSpacing(),
-        font.averageCharWidth() };
+    return { pageWidth > 0 ? pageWidth : unwrappedWidth, document()->documentMargin(), font,
+        document()->defaultTextOption(), fontMetrics.lineSpacing(),
+        fontMetrics.averageCharWidth() };
 }
 
 void LazyDocumentLayout::estimate(const QTextBlock &block) const
@@ -152,6 +167,14 @@ int LazyDocumentLayout::unitFor(const QTextDocument *document) const
         = document->characterCount() * m_metrics.averageCharWidth / width + document->blockCount();
     const qreal guess = lines * 2 * (m_metrics.lineHeight + 1);
     return qMax(1, int(std::ceil(guess / heightLimit)));
+}
+
+// The unit holds while the document's height fits in the sums, and while it does not make the
+// heights of a document that shrank much coarser than they need be.
+bool LazyDocumentLayout::unitFits() const
+{
+    const int unit = unitFor(document());
+    return unit <= m_unit && 2 * unit >= m_unit;
 }
 
 void LazyDocumentLayout::ensureLaidOut(const QTextBlock &block) const
@@ -285,12 +308,7 @@ QList<QTextLayout::FormatRange> LazyDocumentLayout::shownOverlays(
             to = qMax(to, line.textStart() + line.textLength());
         }
     }
-    QList<QTextLayout::FormatRange> shown;
-    for (const QTextLayout::FormatRange &range : overlayFormatsOf(block)) {
-        if (range.start < to && range.start + range.length > from)
-            shown.append(range);
-    }
-    return shown;
+    return overlayFormatsOf(block, from, to);
 }
 
 QList<QTextLayout::FormatRange> LazyDocumentLayout::selectionsIn(

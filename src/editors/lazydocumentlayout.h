@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QTextLayout>
+#include <QTextOption>
 
+#include <climits>
 #include <functional>
 
 /// The layout of a pane document: blocks one below the other, each indented by its left
@@ -22,8 +25,10 @@ class LazyDocumentLayout : public QAbstractTextDocumentLayout
     Q_OBJECT
 
 public:
-    /// Formats drawn over a block's text that are not part of the document, such as links.
-    using OverlayFormats = std::function<QList<QTextLayout::FormatRange>(const QTextBlock &)>;
+    /// Formats drawn over a block's text that are not part of the document, such as links: those
+    /// that reach into the block's characters from a position up to another.
+    using OverlayFormats
+        = std::function<QList<QTextLayout::FormatRange>(const QTextBlock &, int, int)>;
 
     explicit LazyDocumentLayout(QTextDocument *document);
 
@@ -33,8 +38,9 @@ public:
     /// Draws `formats` over each block from now on.
     void setOverlayFormats(const OverlayFormats &formats);
 
-    /// The formats drawn over a block's text.
-    QList<QTextLayout::FormatRange> overlayFormatsOf(const QTextBlock &block) const;
+    /// The formats drawn over a block's characters from `from` up to `to`.
+    QList<QTextLayout::FormatRange> overlayFormatsOf(
+        const QTextBlock &block, int from = 0, int to = INT_MAX) const;
 
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
@@ -47,13 +53,17 @@ protected:
     void documentChanged(int position, int charsRemoved, int charsAdded) override;
 
 private:
+    // What the layout of every block depends on, besides the block itself.
     struct Metrics
     {
         qreal pageWidth = -1;
+        qreal margin = 0;
+        QFont font;
+        QTextOption option;
         qreal lineHeight = 0;
         qreal averageCharWidth = 0;
 
-        friend bool operator==(const Metrics &, const Metrics &) = default;
+        bool operator==(const Metrics &other) const;
     };
 
     Metrics currentMetrics() const;
@@ -63,6 +73,7 @@ private:
     void heightsChanged(const QTextBlock &from);
     int stored(qreal height) const;
     int unitFor(const QTextDocument *document) const;
+    bool unitFits() const;
     void estimate(const QTextBlock &block) const;
     void ensureLaidOut(const QTextBlock &block) const;
     void layOut(const QTextBlock &block) const;
@@ -78,12 +89,13 @@ private:
         const PaintContext &context, const QTextBlock &block) const;
     int cursorWidth() const;
 
+    // The metrics every block was last measured with.
     Metrics m_metrics;
     // The height of every block together: the document's line count, as last told.
     int m_height = 0;
     // Pixels per unit of the line counts.
     int m_unit = 1;
-    // Every block is to be measured again, with the page width or font that changed.
+    // Every block is to be measured again when the metrics or the unit no longer hold.
     bool m_remeasure = false;
     OverlayFormats m_overlayFormats;
     // While drawing, a changed height is told afterwards, so that the view does not scroll

@@ -25,9 +25,11 @@ constexpr qsizetype longLineBytes = 1024 * 1024;
 // Opening megabytes takes seconds in the sanitized debug build; the window must come within this.
 constexpr int windowDeadlineMs = 60000;
 // The recovery file is written on a thread of its own once the journal's delay is over. In the
-// sanitized debug build writing 9 MB there takes about 0.4 s, and up to twice that while other
-// builds share the machine's cores; reading it back here takes under 0.1 s.
-constexpr int journalMarginMs = 1000;
+// sanitized debug build writing 9 MB there takes about 0.4 s, and the key may come while the
+// window's first paints still lay the 1 MiB line out, about 0.5 s each; both take twice that
+// or more while other work shares the machine's cores. Reading the file back here takes under
+// 0.1 s.
+constexpr int journalMarginMs = 2000;
 constexpr int exitDeadlineMs = 1000;
 
 const QString documentName = QStringLiteral("huge.quillfold");

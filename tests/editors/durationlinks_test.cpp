@@ -34,6 +34,33 @@ TEST(DurationLinks, FindsDigitsFollowedByMOrH)
         EXPECT_EQ(linkTexts(c.text), c.links) << c.text.toStdString();
 }
 
+// Asked for a range, the links are those of the whole text that reach into it.
+TEST(DurationLinks, ARangeHasTheWholeLinksThatReachIntoIt)
+{
+    const struct
+    {
+        QString text;
+        qsizetype from;
+        qsizetype to;
+        QStringList links;
+    } cases[] = {
+        { "call 125m then 1h", 7, 8, { "125m" } },
+        { "call 125m then 1h", 9, 15, {} },
+        { "call 125m then 1h", 0, 6, { "125m" } },
+        { "call 125m then 1h", 8, 17, { "125m", "1h" } },
+        { "2h30m", 3, 4, { "30m" } },
+        { "a12b345m", 6, 7, { "345m" } },
+        { QString::fromUtf16(u"x\u0662\u0665\u0663m"), 3, 4,
+            { QString::fromUtf16(u"\u0662\u0665\u0663m") } },
+    };
+    for (const auto &c : cases) {
+        QStringList texts;
+        for (const DurationLink &link : findDurationLinks(c.text, c.from, c.to))
+            texts.append(link.text);
+        EXPECT_EQ(texts, c.links) << c.text.toStdString() << " " << c.from << "-" << c.to;
+    }
+}
+
 TEST(DurationLinks, GivesPositionsInUtf16Units)
 {
     const QList<DurationLink> links = findDurationLinks(QString::fromUtf16(u"\U0001F600 10m"));

@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Lines of a few words, each one block with the pane's paragraph format; every tenth indented.
@@ -104,6 +106,55 @@ TEST_F(LazyDocumentLayoutTest, AnEditedBlockIsLaidOutAnewAndTheHeightFollows)
     for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next())
         sum += layout()->blockBoundingRect(block).height();
     EXPECT_EQ(layout()->documentSize().height(), sum);
+}
+
+// The document tells of a new page size, font or option as a change of all its text; only a
+// real change of what the layout depends on has the blocks laid out again.
+TEST_F(LazyDocumentLayoutTest, BlocksAreLaidOutAgainOnlyWhenTheirMetricsChange)
+{
+    const struct
+    {
+        const char *change;
+        std::function<void(QTextDocument &)> apply;
+        bool laidOutAgain;
+    } cases[] = {
+        { "the same page size", [](QTextDocument &d) { d.setPageSize(d.pageSize()); }, false },
+        { "a narrower page and back",
+            [](QTextDocument &d) {
+                const QSizeF size = d.pageSize();
+                d.setPageSize(size - QSizeF(50, 0));
+                d.setPageSize(size);
+            },
+            false },
+        { "a narrower page", [](QTextDocument &d) { d.setPageSize(d.pageSize() - QSizeF(50, 0)); },
+            true },
+        { "a larger font",
+            [](QTextDocument &d) {
+                QFont font = d.defaultFont();
+                font.setPointSizeF(font.pointSizeF() * 2);
+                d.setDefaultFont(font);
+            },
+            true },
+        { "other tab stops",
+            [](QTextDocument &d) {
+                QTextOption option = d.defaultTextOption();
+                option.setTabStopDistance(option.tabStopDistance() + 10);
+                d.setDefaultTextOption(option);
+            },
+            true },
+        { "a wider margin", [](QTextDocument &d) { d.setDocumentMargin(d.documentMargin() + 4); },
+            true },
+    };
+    show("a line with\ttabs");
+    // Hidden, the view paints nothing that would lay the block out again.
+    view.hide();
+    for (const auto &c : cases) {
+        const QTextBlock block = document.firstBlock();
+        layout()->blockBoundingRect(block);
+        c.apply(document);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(linesOf(block) == 0, c.laidOutAgain) << c.change;
+    }
 }
 
 // However deep a line is indented, it keeps room for its text within the page.
