@@ -57,6 +57,9 @@ SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *t
     for (const Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions })
         connect(
             textView(pane), &QTextEdit::textChanged, this, [this, pane] { describeChange(pane); });
+    // The window's focus is in Doing from the start: a key that comes before the desktop's word
+    // that the window is active goes to the pane rather than to the window, where it is lost.
+    m_doing->setFocus(Qt::OtherFocusReason);
 }
 
 void SingleViewController::setRepresentedObject(Content *content)

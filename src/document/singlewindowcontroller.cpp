@@ -22,8 +22,10 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     connect(m_ui->distractionsAction, &QAction::triggered, view,
         &SingleViewController::menuDistractions);
     connect(m_ui->helpAction, &QAction::triggered, view, &SingleViewController::menuHelp);
+    // The alert opens once the menu that asked for it is gone: opened while the desktop still
+    // takes the menu down, it can be refused the focus.
     connect(m_ui->keyboardShortcutsAction, &QAction::triggered, view,
-        &SingleViewController::keyboardShortcurts);
+        &SingleViewController::keyboardShortcurts, Qt::QueuedConnection);
     setUpEditActions();
     m_ui->panes->setSizes({ 1, 1, 1 });
     // The notice takes the desktop's tooltip colours, which stand out on light and dark themes.

@@ -247,14 +247,18 @@ TEST_F(DocumentControllerTest, WithoutDesktopHotKeysTheShortcutsAlertNamesTheCom
     const QList<Pane> all { Pane::Doing, Pane::Todo, Pane::Distractions };
     EXPECT_EQ(controller.unavailableHotKeys(), all);
     QMessageBox *alert = nullptr;
-    QTimer::singleShot(0, [&] {
-        alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        EXPECT_TRUE(alert && alert->text().contains("quillfold --pane todo"));
-        if (alert)
-            alert->accept();
-    });
+    // The alert opens after the menu command, in an event loop of its own.
+    QObject::connect(document->window()->viewController(),
+        &SingleViewController::keyboardShortcutsAboutToShow, [&] {
+            QTimer::singleShot(0, [&] {
+                alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                EXPECT_TRUE(alert && alert->text().contains("quillfold --pane todo"));
+                if (alert)
+                    alert->accept();
+            });
+        });
     document->window()->ui().keyboardShortcutsAction->trigger();
-    EXPECT_NE(alert, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alert != nullptr; })) << "no alert";
 }
 
 TEST_F(DocumentControllerTest, QuitStopsAtTheFirstCancelAndClosesEachDocumentOnce)

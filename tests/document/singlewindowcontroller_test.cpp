@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "document/singlewindowcontroller.h"
+#include "editors/doingtextview.h"
 #include "printers.h"
 #include "ui_main_window.h"
 
@@ -8,7 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +66,19 @@ TEST(SingleWindowController, EveryStandardCommandHasAKeyAndNoKeyIsShared)
             owners.insert(key, action->objectName());
         }
     }
+}
+
+// The desktop may send a key before it says that the window is active: the key reaches Doing.
+TEST(SingleWindowController, AKeyBeforeTheWindowIsActiveReachesDoing)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    SingleWindowController window(&settings);
+    window.winId();
+    ASSERT_FALSE(window.isActiveWindow());
+    QSignalSpy hide(window.ui().doingTextView, &TextView::hideRequested);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(hide.count(), 1);
 }
 
 } // namespace
