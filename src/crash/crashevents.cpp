@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QUuid>
 
 namespace {
@@ -54,6 +55,37 @@ QJsonObject exception(int signal, const QString &name, const QJsonArray &frames)
         { "mechanism", mechanism }, { "stacktrace", QJsonObject { { "frames", frames } } } };
 }
 
+QJsonObject sdk()
+{
+    return { { "name", "quillfold" }, { "version", QUILLFOLD_VERSION } };
+}
+
+QJsonObject systemContexts(const QString &system, const QString &kernel, const QString &arch)
+{
+    return { { "os",
+                 QJsonObject {
+                     { "name", "Linux" }, { "version", kernel }, { "raw_description", system } } },
+        { "device", QJsonObject { { "arch", arch } } } };
+}
+
+// What every event says of where it comes from.
+QJsonObject withCommonFields(QJsonObject event)
+{
+    event.insert("platform", "native");
+    event.insert("environment", "production");
+    event.insert("sdk", sdk());
+    return event;
+}
+
+// An item of an envelope: its header, with the payload's length in bytes, and the payload,
+// each on a line of its own.
+QByteArray item(const QString &type, const QJsonObject &payload)
+{
+    const QByteArray bytes = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    const QJsonObject header { { "type", type }, { "length", bytes.size() } };
+    return QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n' + bytes + '\n';
+}
+
 } // namespace
 
 QJsonObject crashEvent(const QByteArray &report)
@@ -73,13 +105,13 @@ QJsonObject crashEvent(const QByteArray &report)
     if (!signalOk || !timeOk || signal.size() != 2)
         return {};
     const QString name = QString::fromUtf8(signal.last());
-    return { { "event_id", newId() }, { "timestamp", time }, { "platform", "native" },
-        { "level", "fatal" }, { "release", QString::fromUtf8(fields.value("release")) },
-        { "contexts",
-            QJsonObject {
-                { "os", QJsonObject { { "name", QString::fromUtf8(fields.value("os")) } } } } },
+    const auto field = [&](const char *key) { return QString::fromUtf8(fields.value(key)); };
+    return withCommonFields({ { "event_id", newId() }, { "timestamp", time }, { "level", "fatal" },
+        { "release", field("release") },
+        { "contexts", systemContexts(field("os"), field("kernel"), field("arch")) },
         { "exception",
-            QJsonObject { { "values", QJsonArray { exception(number, name, frames(lines)) } } } } };
+            QJsonObject {
+                { "values", QJsonArray { exception(number, name, frames(lines)) } } } } });
 }
 
 QJsonObject launchEvent(const QDateTime &start, qint64 durationNs, double sampleRate)
@@ -89,22 +121,32 @@ QJsonObject launchEvent(const QDateTime &start, qint64 durationNs, double sample
         { "span_id",
             QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0') },
         { "op", "app.launch" }, { "status", "ok" } };
+    QJsonObject contexts = systemContexts(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(),
+        QSysInfo::currentCpuArchitecture());
+    contexts.insert("trace", trace);
     const QJsonObject duration { { "value", durationNs / 1e6 }, { "unit", "millisecond" } };
-    return { { "type", "transaction" }, { "event_id", newId() }, { "transaction", "launch" },
-        { "platform", "native" }, { "release", crashRelease }, { "start_timestamp", startSeconds },
-        { "timestamp", startSeconds + durationNs / 1e9 },
-        { "contexts", QJsonObject { { "trace", trace } } },
-        { "measurements", QJsonObject { { "app.launch", duration } } },
-        { "sample_rate", sampleRate } };
+    return withCommonFields({ { "type", "transaction" }, { "event_id", newId() },
+        { "transaction", "launch" }, { "release", crashRelease },
+        { "start_timestamp", startSeconds }, { "timestamp", startSeconds + durationNs / 1e9 },
+        { "contexts", contexts }, { "measurements", QJsonObject { { "app.launch", duration } } },
+        { "sample_rate", sampleRate } });
 }
 
-QByteArray envelope(const QJsonObject &event)
+QString itemCategory(const QJsonObject &event)
 {
-    const QByteArray payload = QJsonDocument(event).toJson(QJsonDocument::Compact);
-    const QJsonObject header { { "event_id", event.value("event_id") },
+    return event.value("type").toString() == QLatin1String("transaction")
+        ? QStringLiteral("transaction")
+        : QStringLiteral("error");
+}
+
+QByteArray envelope(const QJsonObject &event, const QString &dsn, const QJsonObject &clientReport)
+{
+    const QJsonObject header { { "event_id", event.value("event_id") }, { "dsn", dsn },
+        { "sdk", sdk() },
         { "sent_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) } };
-    const QJsonObject item { { "type", event.value("type").toString(QStringLiteral("event")) },
-        { "length", payload.size() } };
-    return QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n'
-        + QJsonDocument(item).toJson(QJsonDocument::Compact) + '\n' + payload + '\n';
+    QByteArray bytes = QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n'
+        + item(event.value("type").toString(QStringLiteral("event")), event);
+    if (!clientReport.isEmpty())
+        bytes += item(QStringLiteral("client_report"), clientReport);
+    return bytes;
 }

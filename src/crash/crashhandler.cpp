@@ -260,7 +260,8 @@ void installCrashHandler(const QString &directory, bool debug)
 {
     s_directory.append(QFile::encodeName(directory).constData());
     const QByteArray header = QByteArray("release ") + crashRelease + "\nos "
-        + QSysInfo::prettyProductName().toUtf8() + "\nbacktrace\n";
+        + QSysInfo::prettyProductName().toUtf8() + "\nkernel " + QSysInfo::kernelVersion().toUtf8()
+        + "\narch " + QSysInfo::currentCpuArchitecture().toUtf8() + "\nbacktrace\n";
     s_header.append(header.constData());
     s_debug = debug;
     // The first call loads the unwinder, which would allocate inside the handler otherwise.

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "crashreporter.h"
 
+#include "base/logging.h"
 #include "base/safefile.h"
 #include "crashevents.h"
 #include "crashhandler.h"
+#include "gzip.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -26,7 +29,10 @@ constexpr qsizetype maxPendingReports = 20;
 // belongs to a process that was ended while it wrote.
 constexpr qint64 abandonedAfterSeconds = 60;
 constexpr int transferTimeoutMs = 30000;
-constexpr char clientName[] = "quillfold-crash/" QUILLFOLD_VERSION;
+constexpr char clientName[] = "quillfold/" QUILLFOLD_VERSION;
+constexpr char sendingRecordName[] = "sending-record.json";
+// How much of a refusal's explanation the log repeats.
+constexpr qsizetype maxExplanationLength = 200;
 
 // The signal handler needs process-wide state anyway; the running client and the launch
 // timing sit beside it so that main and the first window can reach them.
@@ -45,10 +51,41 @@ bool isDelivered(int status)
     return status >= 200 && status < 300;
 }
 
-// A 4xx other than "too many requests" says this report will never be taken.
-bool isRefused(int status)
+void warnRefused(const QJsonObject &event, const QString &status, const QString &explanation)
 {
-    return status >= 400 && status < 500 && status != 429;
+    const bool report = itemCategory(event) == QLatin1String("error");
+    qCWarning(lcQuillfold).noquote()
+        << QStringLiteral("the crash report server refused a %1 (%2): %3")
+               .arg(report ? QStringLiteral("crash report") : QStringLiteral("launch trace"),
+                   status, explanation);
+}
+
+// Why the server refused a request, in its own words: the X-Sentry-Error header or the detail
+// of a JSON body, else the start of the body.
+QString explanation(QNetworkReply *reply)
+{
+    QByteArray text = reply->rawHeader("X-Sentry-Error");
+    if (text.isEmpty()) {
+        const QByteArray body = reply->readAll();
+        const QString detail = QJsonDocument::fromJson(body).object().value("detail").toString();
+        text = detail.isEmpty() ? body.simplified() : detail.toUtf8();
+    }
+    return QString::fromUtf8(text.left(maxExplanationLength));
+}
+
+// No server answered, or the answer was a redirect, which is not followed: the same request
+// may be taken later.
+bool isUnanswered(int status)
+{
+    return status == 0 || (status >= 300 && status < 400);
+}
+
+// The protocol's reason for an event the server did not take, by the answer's status.
+QString dropReason(int status)
+{
+    if (isUnanswered(status))
+        return QStringLiteral("network_error");
+    return status == 429 ? QStringLiteral("ratelimit_backoff") : QStringLiteral("send_error");
 }
 
 } // namespace
@@ -90,6 +127,7 @@ CrashReporter::CrashReporter(const CrashReporterOptions &options, QObject *paren
     , m_options(options)
     , m_endpoint(CrashEndpoint::parse(options.endpoint()))
     , m_network(new QNetworkAccessManager(this))
+    , m_record(options.reportDirectory() + QLatin1Char('/') + QLatin1String(sendingRecordName))
 {
     if (options.endpoint().isEmpty())
         say(QStringLiteral("no crash report endpoint; reports are kept, not sent"));
@@ -111,13 +149,30 @@ void CrashReporter::sendPendingReports()
     while (names.size() > maxPendingReports) {
         const QString oldest = names.takeFirst();
         directory.remove(oldest);
+        m_record.discard(QStringLiteral("queue_overflow"), QStringLiteral("error"));
         say(QStringLiteral("dropped report %1 (more than %2 pending)")
                 .arg(oldest)
                 .arg(maxPendingReports));
     }
     if (m_endpoint) {
         for (const QString &name : std::as_const(names))
-            sendReport(directory.filePath(name));
+            m_queue.append(directory.filePath(name));
+    }
+    sendNextReport();
+}
+
+// One report at a time, so that a server that asks to wait is asked no more.
+void CrashReporter::sendNextReport()
+{
+    while (!m_queue.isEmpty()) {
+        const QString path = m_queue.takeFirst();
+        if (m_record.isLimited(QStringLiteral("error"), QDateTime::currentDateTimeUtc())) {
+            say(QStringLiteral("kept report %1 (the server asked to wait)")
+                    .arg(QFileInfo(path).fileName()));
+            continue;
+        }
+        if (sendReport(path))
+            return;
     }
     QTimer::singleShot(0, this, &CrashReporter::emitIdleWhenDone);
 }
@@ -135,16 +190,32 @@ void CrashReporter::removeAbandonedReports(QDir &directory)
 
 void CrashReporter::traceLaunch(const QDateTime &start, qint64 durationNs)
 {
-    const double rate = m_options.tracesSampleRate();
-    if (!m_endpoint || QRandomGenerator::global()->generateDouble() >= rate)
+    if (!m_endpoint)
         return;
-    post(launchEvent(start, durationNs, rate), [this](int status, const QString &outcome) {
-        say(QStringLiteral("%1 launch trace (%2)")
-                .arg(isDelivered(status) ? "sent" : "lost", outcome));
-    });
+    const QString category = QStringLiteral("transaction");
+    const double rate = m_options.tracesSampleRate();
+    if (QRandomGenerator::global()->generateDouble() >= rate) {
+        m_record.discard(QStringLiteral("sample_rate"), category);
+        return;
+    }
+    if (m_record.isLimited(category, QDateTime::currentDateTimeUtc())) {
+        m_record.discard(QStringLiteral("ratelimit_backoff"), category);
+        say(QStringLiteral("dropped launch trace (the server asked to wait)"));
+        return;
+    }
+    post(
+        launchEvent(start, durationNs, rate), [this, category](int status, const QString &outcome) {
+            if (!isDelivered(status))
+                m_record.discard(dropReason(status), category);
+            say(QStringLiteral("%1 launch trace (%2)")
+                    .arg(isDelivered(status) ? "sent" : "dropped", outcome));
+        });
 }
 
-void CrashReporter::sendReport(const QString &path)
+// Whether the report went out; one that cannot be read is dropped at once. A report is kept
+// only when no server answered it: any other answer but success drops it, as the server will
+// not take it later either.
+bool CrashReporter::sendReport(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     QByteArray text;
@@ -152,39 +223,71 @@ void CrashReporter::sendReport(const QString &path)
     const QJsonObject event = problem.isEmpty() ? crashEvent(text) : QJsonObject();
     if (event.isEmpty()) {
         QFile::remove(path);
+        m_record.discard(QStringLiteral("internal_sdk_error"), QStringLiteral("error"));
         say(QStringLiteral("dropped report %1 (unreadable%2)")
                 .arg(name, problem.isEmpty() ? QString() : QStringLiteral(": ") + problem));
-        return;
+        return false;
     }
     post(event, [this, path, name](int status, const QString &outcome) {
-        const bool gone = isDelivered(status) || isRefused(status);
-        if (gone)
+        const bool kept = isUnanswered(status);
+        if (!kept)
             QFile::remove(path);
-        const char *verb = isDelivered(status) ? "sent" : gone ? "dropped" : "kept";
+        if (!kept && !isDelivered(status))
+            m_record.discard(dropReason(status), QStringLiteral("error"));
+        const char *verb = isDelivered(status) ? "sent" : kept ? "kept" : "dropped";
         say(QStringLiteral("%1 report %2 (%3)").arg(verb, name, outcome));
+        sendNextReport();
     });
+    return true;
 }
 
+// The client report rides on one request at a time, so that no drop is told of twice.
 void CrashReporter::post(const QJsonObject &event, const Answered &answered)
 {
-    QNetworkRequest request(m_endpoint->envelopeUrl());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-quillfold-envelope");
-    request.setHeader(QNetworkRequest::UserAgentHeader, clientName);
-    request.setRawHeader("X-Quillfold-Auth",
-        "Quillfold key=" + m_endpoint->publicKey().toLatin1() + ", client=" + clientName);
-    // A redirect could carry the report elsewhere, perhaps unencrypted.
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(transferTimeoutMs);
+    const QJsonObject clientReport = m_clientReportInFlight
+        ? QJsonObject()
+        : m_record.clientReport(QDateTime::currentDateTimeUtc());
+    m_clientReportInFlight = !clientReport.isEmpty() || m_clientReportInFlight;
     ++m_outstanding;
-    QNetworkReply *reply = m_network->post(request, envelope(event));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, answered] {
+    QNetworkReply *reply = m_network->post(request(), body(event, clientReport));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, event, clientReport, answered] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answered(status, status != 0 ? QString::number(status) : reply->errorString());
+        m_record.takeAnswer(status, reply->rawHeader("X-Sentry-Rate-Limits"),
+            reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
+        if (!clientReport.isEmpty()) {
+            m_clientReportInFlight = false;
+            if (isDelivered(status))
+                m_record.reported(clientReport);
+        }
+        const QString outcome = status == 0 ? reply->errorString() : QString::number(status);
+        if (!isUnanswered(status) && !isDelivered(status))
+            warnRefused(event, outcome, explanation(reply));
+        answered(status, outcome);
         reply->deleteLater();
         --m_outstanding;
         emitIdleWhenDone();
     });
+}
+
+QNetworkRequest CrashReporter::request() const
+{
+    QNetworkRequest request(m_endpoint->envelopeUrl());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-sentry-envelope");
+    request.setHeader(QNetworkRequest::UserAgentHeader, clientName);
+    request.setRawHeader("X-Sentry-Auth",
+        QByteArray("Sentry sentry_version=7, sentry_key=") + m_endpoint->publicKey().toLatin1()
+            + ", sentry_client=" + clientName);
+    request.setRawHeader("Content-Encoding", "gzip");
+    // A redirect could carry the report elsewhere, perhaps unencrypted.
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(transferTimeoutMs);
+    return request;
+}
+
+QByteArray CrashReporter::body(const QJsonObject &event, const QJsonObject &clientReport) const
+{
+    return gzipCompressed(envelope(event, m_options.endpoint(), clientReport));
 }
 
 void CrashReporter::emitIdleWhenDone()

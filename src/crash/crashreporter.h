@@ -3,8 +3,10 @@
 
 #include "crashendpoint.h"
 #include "crashreporteroptions.h"
+#include "sendingrecord.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -13,12 +15,18 @@ class QDateTime;
 class QDir;
 class QJsonObject;
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 /// The crash and error reporting client. A fatal signal leaves a report file in the report
-/// directory; the next start posts each pending report to the endpoint as an envelope, deletes
-/// it once delivered, keeps it after a network error, a 5xx or a 429, and drops it on another
-/// 4xx. At most 20 reports wait; the oldest go first. A report the handler left unfinished is
-/// never sent, and removed once it is a minute old. It also sends the launch trace.
+/// directory; the next start posts the pending reports one by one to the endpoint, as
+/// envelopes of the open Sentry protocol (gzipped, authenticated with X-Sentry-Auth). A report
+/// is deleted once delivered, kept after a network error for a later start, and dropped on any
+/// other answer, which the log tells of with the server's reason. The server's rate limits
+/// (X-Sentry-Rate-Limits, or Retry-After with a 429) hold across starts: while they last,
+/// reports wait and launch traces are dropped. What was dropped is counted and told to the
+/// server as a client report riding on the next envelope. At most 20 reports wait; the oldest
+/// go first. A report the handler left unfinished is never sent, and removed once it is a
+/// minute old. It also sends the launch trace.
 class CrashReporter : public QObject
 {
     Q_OBJECT
@@ -52,13 +60,20 @@ private:
     using Answered = std::function<void(int status, const QString &outcome)>;
 
     void removeAbandonedReports(QDir &directory);
-    void sendReport(const QString &path);
+    void sendNextReport();
+    bool sendReport(const QString &path);
     void post(const QJsonObject &event, const Answered &answered);
+    QNetworkRequest request() const;
+    QByteArray body(const QJsonObject &event, const QJsonObject &clientReport) const;
     void emitIdleWhenDone();
     void say(const QString &line) const;
 
     CrashReporterOptions m_options;
     std::optional<CrashEndpoint> m_endpoint;
     QNetworkAccessManager *m_network;
+    SendingRecord m_record;
+    // The reports still to send this start.
+    QStringList m_queue;
+    bool m_clientReportInFlight = false;
     int m_outstanding = 0;
 };

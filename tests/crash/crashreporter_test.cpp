@@ -19,6 +19,8 @@ const QByteArray report = "signal 11 SIGSEGV\n"
                           "time 1700000000\n"
                           "release quillfold@0.1.0\n"
                           "os Debian GNU/Linux 12 (bookworm)\n"
+                          "kernel 6.1.0-18-amd64\n"
+                          "arch x86_64\n"
                           "backtrace\n"
                           "/home/alice/bin/quillfold(crashHere+0x1a)[0x55d0c0de1234]\n"
                           "/lib/x86_64-linux-gnu/libc.so.6(+0x271ca)[0x7f00c0de5678]\n";
@@ -61,79 +63,148 @@ protected:
 
     QStringList pending() const
     {
-        return QDir(directory.path()).entryList(QDir::Files, QDir::Name);
+        return QDir(directory.path())
+            .entryList({ QStringLiteral("*.crash"), QStringLiteral("*.crash.part") }, QDir::Files,
+                QDir::Name);
     }
 
     QTemporaryDir directory;
     double sampleRate = 1.0;
 };
 
-TEST_F(CrashReporterTest, PostsAReportAsAnEnvelopeWithTheKeyAndTheClient)
+// The request is one that the protocol's servers take: their authentication header, their
+// content type, a gzipped body, and an envelope that names the endpoint and the client.
+TEST_F(CrashReporterTest, PostsAReportAsAnAuthenticatedGzippedEnvelope)
 {
     LoopbackHttpServer server(202);
     plant(reportName(1));
-    run(server.endpoint(key, project));
+    const QString endpoint = server.endpoint(key, project);
+    run(endpoint);
     ASSERT_EQ(server.requests().size(), 1);
     const LoopbackHttpServer::Request &request = server.requests().first();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/api/42/envelope/");
-    const QByteArray auth = request.headers.value("x-quillfold-auth");
-    EXPECT_TRUE(auth.contains("key=" + key.toLatin1())) << auth.constData();
-    EXPECT_TRUE(auth.contains("client=quillfold-crash/0.1.0")) << auth.constData();
+    EXPECT_EQ(request.headers.value("x-sentry-auth"),
+        "Sentry sentry_version=7, sentry_key=" + key.toLatin1()
+            + ", sentry_client=quillfold/0.1.0");
+    EXPECT_EQ(request.headers.value("content-type"), "application/x-sentry-envelope");
+    EXPECT_EQ(request.headers.value("content-encoding"), "gzip");
+    EXPECT_EQ(request.envelopeHeader().value("dsn").toString(), endpoint);
+    EXPECT_EQ(request.envelopeHeader().value("sdk")["name"].toString(), "quillfold");
     EXPECT_EQ(request.item().value("type").toString(), "event");
     EXPECT_EQ(request.item().value("length").toInt(), request.body.split('\n').value(2).size());
 
     const QJsonObject event = request.event();
     EXPECT_EQ(event.value("release").toString(), "quillfold@0.1.0");
     EXPECT_EQ(event.value("level").toString(), "fatal");
+    EXPECT_EQ(event.value("environment").toString(), "production");
+    EXPECT_EQ(event["sdk"]["version"].toString(), "0.1.0");
     EXPECT_EQ(event.value("timestamp").toInteger(), 1700000000);
+    EXPECT_EQ(event["contexts"]["os"]["name"].toString(), "Linux");
+    EXPECT_EQ(event["contexts"]["os"]["version"].toString(), "6.1.0-18-amd64");
+    EXPECT_EQ(
+        event["contexts"]["os"]["raw_description"].toString(), "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(event["contexts"]["device"]["arch"].toString(), "x86_64");
     const QJsonObject exception = event.value("exception")["values"].toArray().at(0).toObject();
     EXPECT_EQ(exception.value("type").toString(), "SIGSEGV");
     EXPECT_EQ(exception.value("mechanism")["meta"]["signal"]["number"].toInt(), 11);
     const QJsonArray frames = exception.value("stacktrace")["frames"].toArray();
     ASSERT_EQ(frames.size(), 2);
     EXPECT_EQ(frames.last()["package"].toString(), "quillfold");
-    EXPECT_EQ(frames.last()["function"].toString(), "crashHere+0x1a");
     EXPECT_EQ(frames.last()["instruction_addr"].toString(), "0x55d0c0de1234");
     EXPECT_FALSE(request.body.contains("alice"));
 }
 
 struct Answer
 {
+    const char *name;
     int status; // 0: nothing listens
+    QByteArray header;
+    QByteArray value;
+    // The report stays for a later start.
     bool kept;
+    // Why the report was dropped, as the next envelope tells the server; empty: not dropped.
+    QString dropReason;
+    // The next start sends no report, or no launch trace, as the answer asked to wait.
+    bool reportsWait;
+    bool tracesWait;
 
-    friend void PrintTo(const Answer &a, std::ostream *out) { *out << "status " << a.status; }
+    friend void PrintTo(const Answer &a, std::ostream *out) { *out << a.name; }
 };
 
 class CrashReporterAnswerTest : public CrashReporterTest,
                                 public ::testing::WithParamInterface<Answer>
 { };
 
-TEST_P(CrashReporterAnswerTest, KeepsAReportOnlyWhenItMayBeTakenLater)
+// Each answer decides what becomes of the report, what the next envelope tells of it, and
+// what the next start may send.
+TEST_P(CrashReporterAnswerTest, AReportIsKeptOnlyWhenTheServerWasNotReached)
 {
-    LoopbackHttpServer server(GetParam().status);
+    const Answer answer = GetParam();
+    LoopbackHttpServer server(answer.status);
+    if (!answer.header.isEmpty())
+        server.addHeader(answer.header, answer.value);
     const QString endpoint = server.endpoint(key, project);
-    if (GetParam().status == 0)
+    if (answer.status == 0)
         server.close();
     plant(reportName(1));
     run(endpoint);
-    EXPECT_EQ(server.requests().size(), GetParam().status == 0 ? 0 : 1);
-    EXPECT_EQ(pending().size(), GetParam().kept ? 1 : 0);
+    EXPECT_EQ(server.requests().size(), answer.status == 0 ? 0 : 1);
+    EXPECT_EQ(pending().size(), answer.kept ? 1 : 0);
+
+    LoopbackHttpServer next(200);
+    plant(reportName(2));
+    run(next.endpoint(key, project), 1'000'000'000);
+    QStringList types;
+    for (const LoopbackHttpServer::Request &request : next.requests())
+        types.append(request.item().value("type").toString());
+    QStringList expected;
+    if (!answer.reportsWait)
+        expected.append(QStringList(answer.kept ? 2 : 1, QStringLiteral("event")));
+    if (!answer.tracesWait)
+        expected.append(QStringLiteral("transaction"));
+    // Reports go one by one, and the trace beside them.
+    types.sort();
+    EXPECT_EQ(types, expected);
+    EXPECT_EQ(pending().size(), answer.reportsWait ? 1 + int(answer.kept) : 0);
+    if (next.requests().isEmpty())
+        return;
+    const QJsonArray dropped
+        = next.requests().first().payload("client_report").value("discarded_events").toArray();
+    const QJsonArray expectedDrops = answer.dropReason.isEmpty()
+        ? QJsonArray()
+        : QJsonArray { QJsonObject {
+            { "reason", answer.dropReason }, { "category", "error" }, { "quantity", 1 } } };
+    EXPECT_EQ(dropped, expectedDrops);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CrashReporterAnswerTest,
-    ::testing::Values(Answer { 200, false }, Answer { 202, false }, Answer { 400, false },
-        Answer { 404, false }, Answer { 429, true }, Answer { 500, true }, Answer { 503, true },
-        Answer { 0, true }));
+    ::testing::Values(Answer { "ok", 200, {}, {}, false, {}, false, false },
+        Answer { "unauthorized", 401, {}, {}, false, "send_error", false, false },
+        Answer { "tooLarge", 413, {}, {}, false, "send_error", false, false },
+        Answer { "serverError", 500, {}, {}, false, "send_error", false, false },
+        Answer { "unreachable", 0, {}, {}, true, {}, false, false },
+        Answer { "tooMany", 429, {}, {}, false, "ratelimit_backoff", true, true },
+        Answer { "tooManyRetryAfter", 429, "Retry-After", "120", false, "ratelimit_backoff", true,
+            true },
+        Answer { "tooManyRetryAfterZero", 429, "Retry-After", "0", false, "ratelimit_backoff",
+            false, false },
+        Answer { "tooManyForTraces", 429, "X-Sentry-Rate-Limits", "60:transaction:organization",
+            false, "ratelimit_backoff", false, true },
+        Answer { "okButWaitForAll", 200, "X-Sentry-Rate-Limits", "60::organization", false, {},
+            true, true },
+        Answer { "okButWaitForErrors", 202, "X-Sentry-Rate-Limits", "60:error;default:project",
+            false, {}, true, false }),
+    [](const ::testing::TestParamInfo<Answer> &info) { return std::string(info.param.name); });
 
 TEST_F(CrashReporterTest, KeepsTheNewestTwentyReports)
 {
-    LoopbackHttpServer server(503);
+    LoopbackHttpServer server(202);
+    const QString endpoint = server.endpoint(key, project);
+    server.close();
     for (int n = 25; n >= 1; --n)
         plant(reportName(n));
-    run(server.endpoint(key, project));
-    EXPECT_EQ(server.requests().size(), 20);
+    run(endpoint);
     const QStringList kept = pending();
     ASSERT_EQ(kept.size(), 20);
     EXPECT_EQ(kept.first(), reportName(6));

@@ -4,16 +4,62 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 
+#include <zlib.h>
+
 #include <memory>
+
+namespace {
+
+QJsonObject jsonLine(const QByteArray &body, int line)
+{
+    return QJsonDocument::fromJson(body.split('\n').value(line)).object();
+}
+
+// What a gzip member holds, or nothing when it is not whole.
+QByteArray gunzipped(const QByteArray &data)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return {};
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray out;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        char chunk[16384];
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+} // namespace
 
 QJsonObject LoopbackHttpServer::Request::item() const
 {
-    return QJsonDocument::fromJson(body.split('\n').value(1)).object();
+    return jsonLine(body, 1);
 }
 
 QJsonObject LoopbackHttpServer::Request::event() const
 {
-    return QJsonDocument::fromJson(body.split('\n').value(2)).object();
+    return jsonLine(body, 2);
+}
+
+QJsonObject LoopbackHttpServer::Request::envelopeHeader() const
+{
+    return jsonLine(body, 0);
+}
+
+QJsonObject LoopbackHttpServer::Request::payload(const QString &type) const
+{
+    for (int line = 1; line + 1 < body.count('\n') + 1; line += 2) {
+        if (jsonLine(body, line).value("type").toString() == type)
+            return jsonLine(body, line + 1);
+    }
+    return {};
 }
 
 LoopbackHttpServer::LoopbackHttpServer(int status, QObject *parent)
@@ -43,8 +89,7 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
         buffer->append(socket->readAll());
         if (!takeRequest(*buffer))
             return;
-        const QByteArray location = m_location.isEmpty() ? "" : "Location: " + m_location + "\r\n";
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\n" + location
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\n" + m_headers
             + "Content-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
         emit requestReceived();
@@ -68,6 +113,8 @@ bool LoopbackHttpServer::takeRequest(QByteArray &buffer)
     if (buffer.size() < headEnd + 4 + length)
         return false;
     request.body = buffer.mid(headEnd + 4, length);
+    if (request.headers.value("content-encoding") == "gzip")
+        request.body = gunzipped(request.body);
     m_requests.append(request);
     return true;
 }

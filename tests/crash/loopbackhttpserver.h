@@ -7,7 +7,7 @@
 #include <QTcpServer>
 
 /// An HTTP server on 127.0.0.1 that records each request and answers it with one chosen
-/// status and an empty body.
+/// status, chosen headers and an empty body. A gzipped body is recorded unpacked.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -19,12 +19,17 @@ public:
         QByteArray method;
         QByteArray path;
         QHash<QByteArray, QByteArray> headers;
+        /// The body, unpacked when it came gzipped.
         QByteArray body;
 
         /// The item header of the envelope in the body (its second line).
         QJsonObject item() const;
         /// The event of the envelope in the body (its third line).
         QJsonObject event() const;
+        /// The envelope's header (the body's first line).
+        QJsonObject envelopeHeader() const;
+        /// The payload of the envelope's item of this type, or an empty object.
+        QJsonObject payload(const QString &type) const;
     };
 
     explicit LoopbackHttpServer(int status, QObject *parent = nullptr);
@@ -32,7 +37,12 @@ public:
     /// An endpoint on this server: http://KEY@127.0.0.1:PORT/PROJECT.
     QString endpoint(const QString &key, int project) const;
     /// Answers with this Location header as well, as a redirect does.
-    void setLocation(const QString &location) { m_location = location.toUtf8(); }
+    void setLocation(const QString &location) { addHeader("Location", location.toUtf8()); }
+    /// Answers with this header as well.
+    void addHeader(const QByteArray &name, const QByteArray &value)
+    {
+        m_headers += name + ": " + value + "\r\n";
+    }
     /// Stops listening, so that connections are refused.
     void close() { m_server.close(); }
     const QList<Request> &requests() const { return m_requests; }
@@ -46,6 +56,6 @@ private:
 
     QTcpServer m_server;
     int m_status;
-    QByteArray m_location;
+    QByteArray m_headers;
     QList<Request> m_requests;
 };
