@@ -4,16 +4,19 @@
 #include "base/logging.h"
 #include "crash/crashreporter.h"
 #include "document/documentcontroller.h"
+#include "document/settingskeys.h"
 #include "startrequest.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSettings>
 
 #include <utility>
 
 AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
-    std::function<void()> startCrashReporting, QObject *parent)
+    StartCrashReporting startCrashReporting, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
     , m_documentController(new DocumentController(settings, prompts, this))
     , m_startCrashReporting(std::move(startCrashReporting))
 {
@@ -26,7 +29,7 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
 void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
 {
     m_documentController->registerShortcuts();
-    m_startCrashReporting();
+    m_startCrashReporting(*m_settings);
     m_documentController->recoverDocuments();
     for (const QString &file : request.files)
         m_documentController->openDocument(file);
@@ -38,12 +41,13 @@ void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
         m_documentController->activatePane(*request.pane);
 }
 
-CrashReporter *AppDelegate::startCrashReporting()
+CrashReporter *AppDelegate::startCrashReporting(const QSettings &settings)
 {
-    return CrashReporter::start([](CrashReporterOptions &options) {
+    return CrashReporter::start([&settings](CrashReporterOptions &options) {
         options.setEndpoint(crashReportEndpoint());
         options.setDebug(true);
         options.setTracesSampleRate(1.0);
+        options.setSendingEnabled(settings.value(sendCrashReportsKey, true).toBool());
     });
 }
 

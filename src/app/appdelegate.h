@@ -22,9 +22,11 @@ class AppDelegate : public QObject
     Q_OBJECT
 
 public:
+    using StartCrashReporting = std::function<void(const QSettings &)>;
+
     /// `startCrashReporting` runs once launching is done, after the hot keys are claimed.
     AppDelegate(QSettings *settings, DocumentPrompts *prompts,
-        std::function<void()> startCrashReporting = &AppDelegate::startCrashReporting,
+        StartCrashReporting startCrashReporting = &AppDelegate::startCrashReporting,
         QObject *parent = nullptr);
 
     DocumentController *documentController() const { return m_documentController; }
@@ -33,9 +35,9 @@ public:
     /// request.
     void applicationDidFinishLaunching(const StartRequest &request);
 
-    /// Starts the crash reporting client with the configured endpoint, its own diagnostics on
-    /// and every launch traced, and gives it.
-    static CrashReporter *startCrashReporting();
+    /// Starts the crash reporting client with the configured endpoint, its own diagnostics on,
+    /// every launch traced and sending as the settings allow, and gives it.
+    static CrashReporter *startCrashReporting(const QSettings &settings);
 
     /// Opens the most recent document, or an untitled one when there is none or it cannot be
     /// opened; no other recent document is tried.
@@ -56,6 +58,7 @@ public slots:
     void openRequest(const StartRequest &request);
 
 private:
+    QSettings *m_settings;
     DocumentController *m_documentController;
-    std::function<void()> m_startCrashReporting;
+    StartCrashReporting m_startCrashReporting;
 };

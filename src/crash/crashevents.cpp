@@ -13,6 +13,8 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 QString newId()
@@ -21,7 +23,8 @@ QString newId()
 }
 
 // One line of backtrace_symbols_fd: "MODULE(FUNCTION+OFFSET)[ADDRESS]", module and function
-// both optional.
+// both optional. Without an exported symbol the function is only "+OFFSET", which names nothing:
+// the frame then has no function, and the server finds it from the address and the module.
 QJsonObject frame(const QString &line)
 {
     static const QRegularExpression pattern(
@@ -29,8 +32,12 @@ QJsonObject frame(const QString &line)
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return {};
-    return { { "package", QFileInfo(match.captured(1)).fileName() },
-        { "function", match.captured(2) }, { "instruction_addr", match.captured(3) } };
+    QJsonObject result { { "package", QFileInfo(match.captured(1)).fileName() },
+        { "instruction_addr", match.captured(3) } };
+    const QString function = match.captured(2).section(QLatin1Char('+'), 0, 0);
+    if (!function.isEmpty())
+        result.insert("function", function);
+    return result;
 }
 
 // The frames innermost last, as error events list them.
@@ -45,14 +52,57 @@ QJsonArray frames(const QList<QByteArray> &lines)
     return result;
 }
 
+// The identifier under which the server files an ELF module's symbols: the build id's first 16
+// bytes as a UUID, its first three fields read as little-endian numbers.
+QString debugId(const QByteArray &buildId)
+{
+    QByteArray bytes = QByteArray::fromHex(buildId).leftJustified(16, '\0', true);
+    std::reverse(bytes.begin(), bytes.begin() + 4);
+    std::reverse(bytes.begin() + 4, bytes.begin() + 6);
+    std::reverse(bytes.begin() + 6, bytes.begin() + 8);
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces);
+}
+
+// A report's "module ADDRESS SIZE BUILDID NAME" line as a debug image. A module without a build
+// id ("-") gives none: the server could not tell which symbols belong to it.
+QJsonObject image(const QByteArray &line)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^module (0x[0-9a-f]+) ([0-9]+) ([0-9a-f]+) (.+)$)"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
+    if (!match.hasMatch())
+        return {};
+    return { { "type", "elf" }, { "image_addr", match.captured(1) },
+        { "image_size", match.captured(2).toLongLong() }, { "code_id", match.captured(3) },
+        { "debug_id", debugId(match.captured(3).toLatin1()) },
+        { "code_file", QFileInfo(match.captured(4)).fileName() } };
+}
+
+QJsonObject debugMeta(const QList<QByteArray> &lines)
+{
+    QJsonArray images;
+    for (const QByteArray &line : lines) {
+        const QJsonObject parsed = image(line);
+        if (!parsed.isEmpty())
+            images.append(parsed);
+    }
+    return { { "images", images } };
+}
+
+// The handler's own frames are not in the report, and the first frame is the faulting
+// instruction itself; every other one is a return address, one past its call.
 QJsonObject exception(int signal, const QString &name, const QJsonArray &frames)
 {
-    const QJsonObject mechanism { { "type", "signalhandler" }, { "handled", false },
+    const QJsonObject mechanism {
+        { "type", "signalhandler" }, { "handled", false }, { "synthetic", true },
         { "meta",
-            QJsonObject {
-                { "signal", QJsonObject { { "number", signal }, { "name", name } } } } } };
+            QJsonObject { { "signal", QJsonObject { { "number", signal }, { "name", name } } } } }
+    };
     return { { "type", name }, { "value", QStringLiteral("fatal signal %1").arg(signal) },
-        { "mechanism", mechanism }, { "stacktrace", QJsonObject { { "frames", frames } } } };
+        { "mechanism", mechanism },
+        { "stacktrace",
+            QJsonObject {
+                { "frames", frames }, { "instruction_addr_adjustment", "all_but_first" } } } };
 }
 
 QJsonObject sdk()
@@ -105,13 +155,17 @@ QJsonObject crashEvent(const QByteArray &report)
     if (!signalOk || !timeOk || signal.size() != 2)
         return {};
     const QString name = QString::fromUtf8(signal.last());
+    const qsizetype modulesAt = lines.indexOf("modules");
+    const QList<QByteArray> modules
+        = modulesAt < 0 ? QList<QByteArray>() : lines.mid(modulesAt + 1);
     const auto field = [&](const char *key) { return QString::fromUtf8(fields.value(key)); };
     return withCommonFields({ { "event_id", newId() }, { "timestamp", time }, { "level", "fatal" },
         { "release", field("release") },
         { "contexts", systemContexts(field("os"), field("kernel"), field("arch")) },
         { "exception",
-            QJsonObject {
-                { "values", QJsonArray { exception(number, name, frames(lines)) } } } } });
+            QJsonObject { { "values",
+                QJsonArray { exception(number, name, frames(lines.mid(0, modulesAt))) } } } },
+        { "debug_meta", debugMeta(modules) } });
 }
 
 QJsonObject launchEvent(const QDateTime &start, qint64 durationNs, double sampleRate)

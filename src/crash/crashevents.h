@@ -9,7 +9,8 @@ class QString;
 
 /// The error event for a report file that the crash handler wrote, or an empty object when the
 /// text is not such a report (it lacks the signal or the time). Module paths in the backtrace
-/// are cut to their file names. Like the launch event, it names the client (sdk), the
+/// are cut to their file names; the report's modules become debug images, so that a server can
+/// find the symbols for each frame. Like the launch event, it names the client (sdk), the
 /// environment, the operating system and the processor architecture.
 QJsonObject crashEvent(const QByteArray &report);
 

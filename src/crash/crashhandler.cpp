@@ -2,13 +2,17 @@
 #include "crashhandler.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <link.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 // The signal handler may only call async-signal-safe functions: no allocation, no Qt, no stdio.
@@ -37,6 +41,26 @@ public:
         while (count > 0)
             append(&digits[--count], 1);
     }
+    void appendHex(unsigned long long value)
+    {
+        char digits[16];
+        int count = 0;
+        do {
+            digits[count++] = "0123456789abcdef"[value % 16];
+            value /= 16;
+        } while (value != 0);
+        append("0x");
+        while (count > 0)
+            append(&digits[--count], 1);
+    }
+    void appendHexBytes(const unsigned char *bytes, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            const char pair[2]
+                = { "0123456789abcdef"[bytes[i] >> 4], "0123456789abcdef"[bytes[i] & 15] };
+            append(pair, 2);
+        }
+    }
     const char *data() const { return m_data; }
     size_t length() const { return m_length; }
 
@@ -50,8 +74,31 @@ constexpr int maxFrames = 64;
 
 FixedText s_directory;
 FixedText s_header;
+FixedText s_executableName;
 bool s_debug = false;
 alignas(16) char s_alternateStack[64 * 1024];
+
+// What the handler knows of the crash: the signal, the instruction that faulted (null where the
+// processor is not known), and the signal trampoline that the handler returns into.
+struct CrashSite
+{
+    int signal;
+    void *pc;
+    void *trampoline;
+};
+
+void *faultingPc(const void *context)
+{
+    const auto *machine = &static_cast<const ucontext_t *>(context)->uc_mcontext;
+#if defined(__x86_64__)
+    return reinterpret_cast<void *>(machine->gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<void *>(machine->pc);
+#else
+    (void)machine;
+    return nullptr;
+#endif
+}
 
 const char *signalName(int signal)
 {
@@ -121,13 +168,37 @@ bool openPipe(int (&fds)[2])
     return true;
 }
 
+// backtrace() starts in this handler and the signal trampoline, which say nothing of the crash:
+// the stack starts at the faulting instruction or, when that is not among the frames, right
+// after the trampoline. Failing both, the faulting instruction goes before every frame.
+int crashStack(void *(&frames)[maxFrames], const CrashSite &site)
+{
+    void *found[maxFrames];
+    const int count = backtrace(found, maxFrames);
+    int start = -1;
+    for (int i = 0; i < count && start < 0; ++i) {
+        if (site.pc != nullptr && found[i] == site.pc)
+            start = i;
+    }
+    for (int i = 0; i + 1 < count && start < 0; ++i) {
+        if (found[i] == site.trampoline)
+            start = i + 1;
+    }
+    int taken = 0;
+    if (start < 0 && site.pc != nullptr)
+        frames[taken++] = site.pc;
+    for (int i = start < 0 ? 0 : start; i < count && taken < maxFrames; ++i)
+        frames[taken++] = found[i];
+    return taken;
+}
+
 // backtrace_symbols_fd says nothing of its writes, so that a full disk would cut the report
 // without a word. The frames go one by one through a pipe, and from it into the report with
 // writes that are checked. Should no pipe be had, the frames go straight in, unchecked.
-bool writeBacktrace(int fd)
+bool writeBacktrace(int fd, const CrashSite &site)
 {
     void *frames[maxFrames];
-    const int count = backtrace(frames, maxFrames);
+    const int count = crashStack(frames, site);
     int pipeFds[2];
     if (!openPipe(pipeFds)) {
         backtrace_symbols_fd(frames, count, fd);
@@ -145,14 +216,125 @@ bool writeBacktrace(int fd)
     return written;
 }
 
+// The GNU build id among the notes of a loaded PT_NOTE segment, or null.
+const unsigned char *buildIdIn(const char *notes, size_t size, size_t alignment, size_t &idSize)
+{
+    const auto aligned
+        = [alignment](size_t n) { return (n + alignment - 1) / alignment * alignment; };
+    size_t offset = 0;
+    while (offset + sizeof(ElfW(Nhdr)) <= size) {
+        ElfW(Nhdr) note;
+        __builtin_memcpy(&note, notes + offset, sizeof note);
+        const size_t nameAt = offset + sizeof note;
+        const size_t descriptionAt = nameAt + aligned(note.n_namesz);
+        offset = descriptionAt + aligned(note.n_descsz);
+        if (descriptionAt + note.n_descsz > size)
+            return nullptr;
+        if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4
+            && __builtin_memcmp(notes + nameAt, "GNU", 4) == 0) {
+            idSize = note.n_descsz;
+            return reinterpret_cast<const unsigned char *>(notes + descriptionAt);
+        }
+    }
+    return nullptr;
+}
+
+// Where a module lies in memory and its build id, from its program headers.
+struct ModuleSpan
+{
+    ElfW(Addr) low = ~ElfW(Addr)(0);
+    ElfW(Addr) high = 0;
+    const unsigned char *buildId = nullptr;
+    size_t buildIdSize = 0;
+};
+
+ModuleSpan moduleSpan(const dl_phdr_info &info)
+{
+    ModuleSpan span;
+    for (ElfW(Half) i = 0; i < info.dlpi_phnum; ++i) {
+        const ElfW(Phdr) &segment = info.dlpi_phdr[i];
+        if (segment.p_type == PT_LOAD) {
+            span.low = segment.p_vaddr < span.low ? segment.p_vaddr : span.low;
+            const ElfW(Addr) end = segment.p_vaddr + segment.p_memsz;
+            span.high = end > span.high ? end : span.high;
+        } else if (segment.p_type == PT_NOTE && span.buildId == nullptr) {
+            span.buildId
+                = buildIdIn(reinterpret_cast<const char *>(info.dlpi_addr + segment.p_vaddr),
+                    segment.p_memsz, segment.p_align == 8 ? 8 : 4, span.buildIdSize);
+        }
+    }
+    return span;
+}
+
+// The module's file name without its folders. The loader lists the executable first, with an
+// empty name; the kernel's vdso may come unnamed too, and is of use only with a build id.
+const char *moduleName(const char *path, bool first, bool hasBuildId)
+{
+    if (first && path[0] == '\0')
+        return s_executableName.data();
+    if (path[0] == '\0')
+        return hasBuildId ? "linux-vdso.so.1" : nullptr;
+    const char *name = path;
+    for (const char *c = path; *c != '\0'; ++c) {
+        if (*c == '/')
+            name = c + 1;
+    }
+    return name;
+}
+
+struct ModuleWriter
+{
+    int fd;
+    bool first = true;
+    bool written = true;
+};
+
+// One line per module: "module ADDRESS SIZE BUILDID NAME", the build id "-" when there is none.
+int writeModule(dl_phdr_info *info, size_t, void *data)
+{
+    auto *writer = static_cast<ModuleWriter *>(data);
+    const bool first = writer->first;
+    writer->first = false;
+    const ModuleSpan span = moduleSpan(*info);
+    const char *name = moduleName(info->dlpi_name, first, span.buildId != nullptr);
+    if (span.high == 0 || name == nullptr)
+        return 0;
+    FixedText line;
+    line.append("module ");
+    line.appendHex(info->dlpi_addr + span.low);
+    line.append(" ");
+    line.appendNumber(span.high - span.low);
+    line.append(" ");
+    if (span.buildId != nullptr)
+        line.appendHexBytes(span.buildId, span.buildIdSize);
+    else
+        line.append("-");
+    line.append(" ");
+    line.append(name);
+    line.append("\n");
+    writer->written = writeAll(writer->fd, line);
+    return writer->written ? 0 : 1;
+}
+
+// The modules let a server find the symbols for each frame's address. dl_iterate_phdr takes the
+// loader's lock as backtrace() does, under the same alarm.
+bool writeModules(int fd)
+{
+    if (!writeAll(fd, "modules\n", 8))
+        return false;
+    ModuleWriter writer { fd };
+    dl_iterate_phdr(writeModule, &writer);
+    return writer.written;
+}
+
 // False when any part of the report could not be written or synced, with errno telling why.
-bool writeReport(int fd, int signal, time_t time)
+bool writeReport(int fd, const CrashSite &site, time_t time)
 {
     FixedText head;
     head.append("signal ");
-    head.appendNumber(unsigned(signal));
+    head.appendNumber(unsigned(site.signal));
     head.append(" ");
-    head.append(signalName(signal));
+    head.append(signalName(site.signal));
     head.append("\ntime ");
     head.appendNumber(static_cast<unsigned long long>(time));
     head.append("\n");
@@ -166,7 +348,7 @@ bool writeReport(int fd, int signal, time_t time)
     // power cut leaves either a whole report or none; a process that dies leaves the page
     // cache as it was, so the folder is not synced. A filesystem that cannot sync at all
     // (EINVAL) costs no report.
-    return writeBacktrace(fd) && (fsync(fd) == 0 || errno == EINVAL);
+    return writeBacktrace(fd, site) && writeModules(fd) && (fsync(fd) == 0 || errno == EINVAL);
 }
 
 // The name starts with the time, zero-padded, so that names sort oldest first.
@@ -200,7 +382,7 @@ void say(const char *what, const FixedText &path, int error)
 
 // The report is written under a name the reporter does not take, and renamed to its own only
 // once every byte of it is written, so that a full disk leaves no cut report behind.
-void saveReport(int signal, const timespec &now)
+void saveReport(const CrashSite &site, const timespec &now)
 {
     FixedText path;
     reportPath(path, now);
@@ -212,7 +394,7 @@ void saveReport(int signal, const timespec &now)
         say("crash report not written ", path, errno);
         return;
     }
-    bool saved = writeReport(fd, signal, now.tv_sec);
+    bool saved = writeReport(fd, site, now.tv_sec);
     int error = saved ? 0 : errno;
     if (close(fd) != 0 && saved) {
         saved = false;
@@ -241,13 +423,14 @@ void ignoreFileSizeSignal()
     sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-void onFatalSignal(int signal)
+void onFatalSignal(int signal, siginfo_t *, void *context)
 {
     const int savedErrno = errno;
     ignoreFileSizeSignal();
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    saveReport(signal, now);
+    // The handler returns into the signal trampoline.
+    saveReport({ signal, faultingPc(context), __builtin_return_address(0) }, now);
     errno = savedErrno;
     // SA_RESETHAND has made the action the default one again: the process dies by this signal
     // once the handler returns.
@@ -263,6 +446,8 @@ void installCrashHandler(const QString &directory, bool debug)
         + QSysInfo::prettyProductName().toUtf8() + "\nkernel " + QSysInfo::kernelVersion().toUtf8()
         + "\narch " + QSysInfo::currentCpuArchitecture().toUtf8() + "\nbacktrace\n";
     s_header.append(header.constData());
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    s_executableName.append(QFile::encodeName(QFileInfo(executable).fileName()).constData());
     s_debug = debug;
     // The first call loads the unwinder, which would allocate inside the handler otherwise.
     void *frames[1];
@@ -274,8 +459,8 @@ void installCrashHandler(const QString &directory, bool debug)
     sigaltstack(&stack, nullptr);
     struct sigaction action
     { };
-    action.sa_handler = onFatalSignal;
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    action.sa_sigaction = onFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signal : fatalSignals)
         sigaction(signal, &action, nullptr);

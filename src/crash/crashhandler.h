@@ -11,8 +11,9 @@ inline constexpr char crashReportPartSuffix[] = ".part";
 inline constexpr char crashRelease[] = "quillfold@" QUILLFOLD_VERSION;
 
 /// Catches the fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) on an alternate stack,
-/// writes a report file (signal, time, release, os, kernel, arch, backtrace) into directory, which
-/// must exist, and lets the process die by the same signal. A report appears under its name only
+/// writes a report file (signal, time, release, os, kernel, arch, the backtrace from the faulting
+/// instruction out, and the loaded modules with their build ids) into directory, which must
+/// exist, and lets the process die by the same signal. A report appears under its name only
 /// whole: one that cannot be written in full (a full disk) is removed. With debug on, the handler
 /// also writes "crash report written PATH", or "crash report not written PATH (error N)", to
 /// standard error. Call once, from the main thread.

@@ -107,6 +107,11 @@ CrashReporter *CrashReporter::start(const Configure &configure)
     return s_running;
 }
 
+CrashReporter *CrashReporter::running()
+{
+    return s_running;
+}
+
 void CrashReporter::markLaunchStart()
 {
     s_launchStart = QDateTime::currentDateTimeUtc();
@@ -140,6 +145,11 @@ CrashReporter::CrashReporter(const CrashReporterOptions &options, QObject *paren
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+void CrashReporter::setSendingEnabled(bool enabled)
+{
+    m_options.setSendingEnabled(enabled);
+}
+
 void CrashReporter::sendPendingReports()
 {
     QDir directory(m_options.reportDirectory());
@@ -154,7 +164,7 @@ void CrashReporter::sendPendingReports()
                 .arg(oldest)
                 .arg(maxPendingReports));
     }
-    if (m_endpoint) {
+    if (m_endpoint && m_options.sendingEnabled()) {
         for (const QString &name : std::as_const(names))
             m_queue.append(directory.filePath(name));
     }
@@ -166,6 +176,11 @@ void CrashReporter::sendNextReport()
 {
     while (!m_queue.isEmpty()) {
         const QString path = m_queue.takeFirst();
+        if (!m_options.sendingEnabled()) {
+            say(QStringLiteral("kept report %1 (sending was turned off)")
+                    .arg(QFileInfo(path).fileName()));
+            continue;
+        }
         if (m_record.isLimited(QStringLiteral("error"), QDateTime::currentDateTimeUtc())) {
             say(QStringLiteral("kept report %1 (the server asked to wait)")
                     .arg(QFileInfo(path).fileName()));
@@ -192,6 +207,10 @@ void CrashReporter::traceLaunch(const QDateTime &start, qint64 durationNs)
 {
     if (!m_endpoint)
         return;
+    if (!m_options.sendingEnabled()) {
+        say(QStringLiteral("crash reports are not sent: turned off in the Help menu"));
+        return;
+    }
     const QString category = QStringLiteral("transaction");
     const double rate = m_options.tracesSampleRate();
     if (QRandomGenerator::global()->generateDouble() >= rate) {

@@ -26,7 +26,8 @@ class QNetworkRequest;
 /// reports wait and launch traces are dropped. What was dropped is counted and told to the
 /// server as a client report riding on the next envelope. At most 20 reports wait; the oldest
 /// go first. A report the handler left unfinished is never sent, and removed once it is a
-/// minute old. It also sends the launch trace.
+/// minute old. It also sends the launch trace. While the user has turned sending off, nothing
+/// goes out and the reports wait.
 class CrashReporter : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     /// caught from now on, and the pending reports go out once the event loop runs. A second
     /// call changes nothing and returns the running client.
     static CrashReporter *start(const Configure &configure);
+    /// The client that start made, or null before.
+    static CrashReporter *running();
     /// Marks the start of the launch; call it first thing in main.
     static void markLaunchStart();
     /// Marks the end of the launch, when the first window is shown. The launch trace goes out
@@ -46,6 +49,9 @@ public:
 
     /// A client that neither catches signals nor sends anything until asked.
     explicit CrashReporter(const CrashReporterOptions &options, QObject *parent = nullptr);
+
+    /// Whether what is sent from now on may go out; reports that may not keep waiting.
+    void setSendingEnabled(bool enabled);
 
     /// Sends each pending report, after dropping the oldest beyond 20.
     void sendPendingReports();

@@ -19,6 +19,10 @@ public:
     /// The share of traced operations (the launch) that are sent, from 0 to 1.
     void setTracesSampleRate(double rate) { m_tracesSampleRate = rate; }
 
+    bool sendingEnabled() const { return m_sendingEnabled; }
+    /// Whether the user lets reports and launch traces be sent; when not, reports only wait.
+    void setSendingEnabled(bool enabled) { m_sendingEnabled = enabled; }
+
     QString reportDirectory() const { return m_reportDirectory; }
     /// Where reports wait to be sent; by default "crash-reports" in the app's data folder.
     void setReportDirectory(const QString &directory) { m_reportDirectory = directory; }
@@ -27,5 +31,6 @@ private:
     QString m_endpoint;
     bool m_debug = false;
     double m_tracesSampleRate = 0.0;
+    bool m_sendingEnabled = true;
     QString m_reportDirectory;
 };

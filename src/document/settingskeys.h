@@ -11,3 +11,6 @@ inline constexpr QLatin1StringView helpArticleAddressKey("helpArticleAddress");
 
 /// True once the user was asked whether to add the hot keys to the desktop's own settings.
 inline constexpr QLatin1StringView desktopShortcutsOfferedKey("desktopShortcutsOffered");
+
+/// False once the user turned off the sending of crash reports and launch traces.
+inline constexpr QLatin1StringView sendCrashReportsKey("sendCrashReports");

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "singlewindowcontroller.h"
 
+#include "crash/crashreporter.h"
+#include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QSettings>
 
 SingleWindowController::SingleWindowController(QSettings *settings, QWidget *parent)
     : QMainWindow(parent)
@@ -27,6 +30,7 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     connect(m_ui->keyboardShortcutsAction, &QAction::triggered, view,
         &SingleViewController::keyboardShortcurts, Qt::QueuedConnection);
     setUpEditActions();
+    setUpCrashReportsAction(settings);
     m_ui->panes->setSizes({ 1, 1, 1 });
     // The notice takes the desktop's tooltip colours, which stand out on light and dark themes.
     m_ui->fileNotice->setAutoFillBackground(true);
@@ -123,4 +127,22 @@ void SingleWindowController::setUpEditActions()
     onFocusedPane(m_ui->copyAction, &TextView::copy);
     onFocusedPane(m_ui->pasteAction, &TextView::paste);
     onFocusedPane(m_ui->selectAllAction, &TextView::selectAll);
+}
+
+// Every window has the item; each shows the stored choice when its menu opens, so that a change
+// made in another window is seen.
+void SingleWindowController::setUpCrashReportsAction(QSettings *settings)
+{
+    QAction *action = m_ui->sendCrashReportsAction;
+    const auto showStored = [action, settings] {
+        action->setChecked(settings->value(sendCrashReportsKey, true).toBool());
+    };
+    showStored();
+    connect(m_ui->helpMenu, &QMenu::aboutToShow, this, showStored);
+    // Only the user's choice (triggered, not toggled) is stored and passed on.
+    connect(action, &QAction::triggered, this, [settings](bool checked) {
+        settings->setValue(sendCrashReportsKey, checked);
+        if (CrashReporter *reporter = CrashReporter::running())
+            reporter->setSendingEnabled(checked);
+    });
 }

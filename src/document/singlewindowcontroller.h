@@ -52,6 +52,7 @@ protected:
 private:
     void setUpStandardKeys();
     void setUpEditActions();
+    void setUpCrashReportsAction(QSettings *settings);
 
     std::unique_ptr<Ui::SingleWindowController> m_ui;
     SingleViewController *m_viewController;

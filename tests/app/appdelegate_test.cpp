@@ -46,7 +46,8 @@ protected:
     DataHome dataHome { dir.path() };
     FakePrompts prompts;
     int crashReportingStarts = 0;
-    AppDelegate delegate { &settings, &prompts, [this] { ++crashReportingStarts; } };
+    AppDelegate delegate { &settings, &prompts,
+        [this](const QSettings &) { ++crashReportingStarts; } };
 };
 
 TEST_F(AppDelegateTest, WithoutFilesTheMostRecentDocumentReopens)
@@ -157,7 +158,7 @@ TEST(AppDelegateEndingTest, ATerminationSignalWithEditsThatCouldNotBeKeptLeavesT
     ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
     ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
     FakePrompts prompts;
-    AppDelegate delegate(&settings, &prompts, [] {});
+    AppDelegate delegate(&settings, &prompts, [](const QSettings &) {});
     delegate.applicationDidFinishLaunching({});
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains("symbolic link")) << prompts.errors[0].toStdString();

@@ -40,12 +40,15 @@ TEST(CommandLine, UnknownPanesAndOptionsAreFaults)
     }
 }
 
-TEST(CommandLine, HelpNamesThePaneOption)
+// Besides the options, the help says what a crash report holds and what lets it be sent.
+TEST(CommandLine, HelpNamesTheOptionsAndWhatCrashReportsHold)
 {
     const CommandLine line = parseCommandLine({ "quillfold", "--help" }, QDir());
-    EXPECT_TRUE(line.output.contains("--pane <doing|todo|distractions>"))
-        << line.output.toStdString();
-    EXPECT_TRUE(line.output.contains("--version")) << line.output.toStdString();
+    const char *phrases[] = { "--pane <doing|todo|distractions>", "--version",
+        "~/.local/share/quillfold/crash-reports", "never a document's text",
+        "QUILLFOLD_CRASH_REPORT_ENDPOINT", "Send Crash Reports" };
+    for (const char *phrase : phrases)
+        EXPECT_TRUE(line.output.contains(phrase)) << phrase << " in\n" << line.output.toStdString();
 }
 
 TEST(CommandLine, VersionIsPrintedInsteadOfStarting)

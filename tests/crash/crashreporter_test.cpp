@@ -2,6 +2,7 @@
 #include "crash/crashreporter.h"
 #include "loopbackhttpserver.h"
 #include "printers.h"
+#include "samplereport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,15 +16,9 @@ namespace {
 const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
 constexpr int project = 42;
 // A report as the signal handler writes it, with a module in a folder that names its user.
-const QByteArray report = "signal 11 SIGSEGV\n"
-                          "time 1700000000\n"
-                          "release quillfold@0.1.0\n"
-                          "os Debian GNU/Linux 12 (bookworm)\n"
-                          "kernel 6.1.0-18-amd64\n"
-                          "arch x86_64\n"
-                          "backtrace\n"
-                          "/home/alice/bin/quillfold(crashHere+0x1a)[0x55d0c0de1234]\n"
-                          "/lib/x86_64-linux-gnu/libc.so.6(+0x271ca)[0x7f00c0de5678]\n";
+const QByteArray report = sampleReportHead
+    + "/home/alice/bin/quillfold(crashHere+0x1a)[0x55d0c0de1234]\n"
+      "/lib/x86_64-linux-gnu/libc.so.6(+0x271ca)[0x7f00c0de5678]\n";
 
 QString reportName(int n)
 {
@@ -51,6 +46,7 @@ protected:
         CrashReporterOptions options;
         options.setEndpoint(endpoint);
         options.setTracesSampleRate(sampleRate);
+        options.setSendingEnabled(sendingEnabled);
         options.setReportDirectory(directory.path());
         CrashReporter reporter(options);
         QSignalSpy idle(&reporter, &CrashReporter::idle);
@@ -70,6 +66,7 @@ protected:
 
     QTemporaryDir directory;
     double sampleRate = 1.0;
+    bool sendingEnabled = true;
 };
 
 // The request is one that the protocol's servers take: their authentication header, their
@@ -277,6 +274,58 @@ TEST_P(CrashReporterTraceTest, SendsTheLaunchTraceWhenSampled)
     EXPECT_DOUBLE_EQ(event.value("start_timestamp").toDouble(), 1700000000.0);
     EXPECT_DOUBLE_EQ(event.value("timestamp").toDouble(), 1700000001.5);
     EXPECT_EQ(event.value("contexts")["trace"]["op"].toString(), "app.launch");
+}
+
+struct Consent
+{
+    const char *name;
+    bool enabled;
+    QStringList sent;
+
+    friend void PrintTo(const Consent &c, std::ostream *out) { *out << c.name; }
+};
+
+class CrashReporterConsentTest : public CrashReporterTest,
+                                 public ::testing::WithParamInterface<Consent>
+{ };
+
+// Turned off, nothing goes out and the report waits for a start where sending is allowed.
+TEST_P(CrashReporterConsentTest, SendsOnlyWhileTheUserAllowsIt)
+{
+    LoopbackHttpServer server(200);
+    sendingEnabled = GetParam().enabled;
+    plant(reportName(1));
+    run(server.endpoint(key, project), 1'000'000'000);
+    QStringList types;
+    for (const LoopbackHttpServer::Request &request : server.requests())
+        types.append(request.item().value("type").toString());
+    types.sort();
+    EXPECT_EQ(types, GetParam().sent);
+    EXPECT_EQ(pending().size(), GetParam().sent.isEmpty() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Consents, CrashReporterConsentTest,
+    ::testing::Values(
+        Consent { "enabled", true, { "event", "transaction" } }, Consent { "disabled", false, {} }),
+    [](const ::testing::TestParamInfo<Consent> &info) { return std::string(info.param.name); });
+
+// A client told to stop while it sends keeps the reports it has not sent yet.
+TEST_F(CrashReporterTest, StopsSendingOnceTurnedOff)
+{
+    LoopbackHttpServer server(200);
+    plant(reportName(1));
+    plant(reportName(2));
+    CrashReporterOptions options;
+    options.setEndpoint(server.endpoint(key, project));
+    options.setReportDirectory(directory.path());
+    CrashReporter reporter(options);
+    QSignalSpy idle(&reporter, &CrashReporter::idle);
+    reporter.sendPendingReports();
+    reporter.setSendingEnabled(false);
+    reporter.traceLaunch(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC), 1'000'000'000);
+    ASSERT_TRUE(idle.wait(10000));
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(pending(), QStringList { reportName(2) });
 }
 
 INSTANTIATE_TEST_SUITE_P(

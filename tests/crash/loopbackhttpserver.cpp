@@ -104,7 +104,7 @@ bool LoopbackHttpServer::takeRequest(QByteArray &buffer)
         return false;
     QList<QByteArray> lines = buffer.left(headEnd).split('\n');
     const QList<QByteArray> requestLine = lines.takeFirst().trimmed().split(' ');
-    Request request { requestLine.value(0), requestLine.value(1), {}, {} };
+    Request request { requestLine.value(0), requestLine.value(1), {}, {}, {} };
     for (const QByteArray &line : std::as_const(lines)) {
         const qsizetype colon = line.indexOf(':');
         request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
@@ -112,9 +112,9 @@ bool LoopbackHttpServer::takeRequest(QByteArray &buffer)
     const qsizetype length = request.headers.value("content-length").toLongLong();
     if (buffer.size() < headEnd + 4 + length)
         return false;
-    request.body = buffer.mid(headEnd + 4, length);
-    if (request.headers.value("content-encoding") == "gzip")
-        request.body = gunzipped(request.body);
+    request.wireBody = buffer.mid(headEnd + 4, length);
+    request.body = request.headers.value("content-encoding") == "gzip" ? gunzipped(request.wireBody)
+                                                                       : request.wireBody;
     m_requests.append(request);
     return true;
 }

@@ -21,6 +21,8 @@ public:
         QHash<QByteArray, QByteArray> headers;
         /// The body, unpacked when it came gzipped.
         QByteArray body;
+        /// The body as it came.
+        QByteArray wireBody;
 
         /// The item header of the envelope in the body (its second line).
         QJsonObject item() const;

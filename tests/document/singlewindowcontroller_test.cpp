@@ -68,6 +68,51 @@ TEST(SingleWindowController, EveryStandardCommandHasAKeyAndNoKeyIsShared)
     }
 }
 
+// Each menu item is reached from its menu by a letter of its own.
+TEST(SingleWindowController, EveryMenuItemHasAMnemonicOfItsOwnInItsMenu)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    const SingleWindowController window(&settings);
+    for (const QAction *menuAction : window.menuBar()->actions()) {
+        QMap<QKeySequence, QString> owners;
+        for (const QAction *action : menuAction->menu()->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+            EXPECT_FALSE(mnemonic.isEmpty()) << action->objectName().toStdString();
+            EXPECT_FALSE(owners.contains(mnemonic))
+                << mnemonic.toString().toStdString() << " belongs to "
+                << owners.value(mnemonic).toStdString() << " and "
+                << action->objectName().toStdString();
+            owners.insert(mnemonic, action->objectName());
+        }
+    }
+}
+
+// The choice is the user's: on until turned off, kept across starts, and shown in every window.
+TEST(SingleWindowController, SendCrashReportsIsOnByDefaultAndStored)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    SingleWindowController window(&settings);
+    const SingleWindowController other(&settings);
+    QAction *sendAction = window.ui().sendCrashReportsAction;
+    ASSERT_TRUE(sendAction->isCheckable());
+    EXPECT_TRUE(sendAction->isChecked());
+    EXPECT_TRUE(window.ui().helpMenu->actions().contains(sendAction));
+
+    sendAction->trigger();
+    EXPECT_FALSE(sendAction->isChecked());
+    EXPECT_EQ(settings.value("sendCrashReports"), QVariant(false));
+    emit other.ui().helpMenu->aboutToShow();
+    EXPECT_FALSE(other.ui().sendCrashReportsAction->isChecked());
+    EXPECT_FALSE(SingleWindowController(&settings).ui().sendCrashReportsAction->isChecked());
+
+    sendAction->trigger();
+    EXPECT_EQ(settings.value("sendCrashReports"), QVariant(true));
+}
+
 // The desktop may send a key before it says that the window is active: the key reaches Doing.
 TEST(SingleWindowController, AKeyBeforeTheWindowIsActiveReachesDoing)
 {

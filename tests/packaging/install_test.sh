@@ -4,7 +4,8 @@
 # Lintian finds no error; the package holds what a desktop application installs; once installed
 # with apt-get, quillfold is on PATH, .quillfold files are its documents, the program opens a
 # file on the X server DISPLAY (when given) and quits on Ctrl+Q; once removed, nothing of it is
-# left in /usr.
+# left in /usr. The debug package beside it (quillfold-dbgsym_VERSION_ARCH.ddeb) holds the
+# debug file that crash reports are symbolicated with, found by the installed program's build id.
 set -euo pipefail
 deb="$(realpath "$1")"
 fixture="$(realpath "$2")"
@@ -28,6 +29,23 @@ fail() {
 apt() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@" \
     >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get $* failed"; }
+}
+
+# readelf complains on stderr of a debug file's missing program interpreter yet reads it well;
+# its messages are kept for the failure they explain.
+readelf_of() {
+  readelf "$@" 2>"$work/readelf.log" || fail "readelf $* failed: $(cat "$work/readelf.log")"
+}
+
+# The GNU build id of an ELF file, in hex; empty when it has none.
+build_id() {
+  readelf_of -n "$1" | sed -n 's/^ *Build ID: \([0-9a-f]*\)$/\1/p'
+}
+
+has_section() {
+  local sections
+  sections="$(readelf_of -S -W "$1")" || exit 1
+  grep -q " $2 " <<<"$sections"
 }
 
 work="$(mktemp -d)"
@@ -73,6 +91,24 @@ echo "== install"
 apt install "$deb"
 installed=1
 dpkg-query -L quillfold | sort >"$work/installed"
+
+echo "== debug file"
+ddeb="$(dirname "$deb")/quillfold-dbgsym_${version}_$(dpkg-deb -f "$deb" Architecture).ddeb"
+[ -f "$ddeb" ] || fail "no debug package $ddeb beside the package"
+dpkg-deb -x "$ddeb" "$work/debug" || fail "$ddeb is not a Debian package"
+binary_id="$(build_id /usr/bin/quillfold)" || fail "readelf cannot read /usr/bin/quillfold"
+[ -n "$binary_id" ] || fail "the installed quillfold has no build id"
+debug="$work/debug/usr/lib/debug/.build-id/${binary_id:0:2}/${binary_id:2}.debug"
+[ -f "$debug" ] || fail "the debug package has no file for build id $binary_id, only: $(
+  cd "$work/debug" && find . ! -type d)"
+[ "$(build_id "$debug")" = "$binary_id" ] || fail "the debug file's build id is not $binary_id"
+has_section "$debug" .debug_info || fail "the debug file holds no DWARF debug info"
+! has_section /usr/bin/quillfold .debug_info || fail "the installed quillfold is not stripped"
+# The debug info must turn an address into a source line, as the crash server will.
+address="$(nm "$debug" | sed -n 's/^\([0-9a-f]*\) T main$/\1/p')"
+[ -n "$address" ] || fail "the debug file has no symbol for main"
+line="$(addr2line -e "$debug" "$address")" || fail "addr2line cannot read the debug file"
+[[ "$line" == *main.cpp:[0-9]* ]] || fail "the debug file places main at '$line'"
 
 # The program's settings, recovery files and socket stay in a home of the test's own, and
 # xdg-mime answers from the system's databases alone, as on a desktop it does not know.
