@@ -13,10 +13,11 @@ CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFo
         "files and pane to the running one.\n\n"
         "Crash reports: a crash leaves a report in ~/.local/share/quillfold/crash-reports\n"
         "(at most 20): the signal, release, system, processor, stack addresses and loaded\n"
-        "libraries; never a document's text, a file or folder name of yours, your user or\n"
-        "host name. It is sent at the next start, with a launch trace, only when a report\n"
-        "endpoint is configured (at build time or in QUILLFOLD_CRASH_REPORT_ENDPOINT) and\n"
-        "Help > Send Crash Reports is checked. Without an endpoint, nothing is ever sent."));
+        "libraries. What is sent never holds a document's text, a file or folder name of\n"
+        "yours, your user or host name. It is sent at the next start, with a launch trace\n"
+        "and a count of what was dropped, only when a report endpoint is configured (at\n"
+        "build time or in QUILLFOLD_CRASH_REPORT_ENDPOINT) and Help > Send Crash Reports\n"
+        "is checked. Without an endpoint, nothing is ever sent."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption pane(QStringLiteral("pane"),

@@ -45,7 +45,7 @@ TEST(CommandLine, HelpNamesTheOptionsAndWhatCrashReportsHold)
 {
     const CommandLine line = parseCommandLine({ "quillfold", "--help" }, QDir());
     const char *phrases[] = { "--pane <doing|todo|distractions>", "--version",
-        "~/.local/share/quillfold/crash-reports", "never a document's text",
+        "~/.local/share/quillfold/crash-reports", "never holds a document's text",
         "QUILLFOLD_CRASH_REPORT_ENDPOINT", "Send Crash Reports" };
     for (const char *phrase : phrases)
         EXPECT_TRUE(line.output.contains(phrase)) << phrase << " in\n" << line.output.toStdString();
