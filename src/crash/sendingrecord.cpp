@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -118,7 +119,8 @@ void SendingRecord::load()
     const QJsonObject record = QJsonDocument::fromJson(bytes).object();
     const QJsonObject limits = record.value("limits").toObject();
     for (auto it = limits.begin(); it != limits.end(); ++it)
-        m_limits.insert(it.key(), QDateTime::fromSecsSinceEpoch(it.value().toInteger(), Qt::UTC));
+        m_limits.insert(
+            it.key(), QDateTime::fromSecsSinceEpoch(it.value().toInteger(), QTimeZone::utc()));
     const QJsonObject discarded = record.value("discarded").toObject();
     for (auto it = discarded.begin(); it != discarded.end(); ++it) {
         if (it.value().toInteger() > 0)

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,7 +54,7 @@ protected:
         reporter.sendPendingReports();
         if (launchDurationNs)
             reporter.traceLaunch(
-                QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC), *launchDurationNs);
+                QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()), *launchDurationNs);
         ASSERT_TRUE(idle.wait(10000));
     }
 
@@ -322,7 +323,8 @@ TEST_F(CrashReporterTest, StopsSendingOnceTurnedOff)
     QSignalSpy idle(&reporter, &CrashReporter::idle);
     reporter.sendPendingReports();
     reporter.setSendingEnabled(false);
-    reporter.traceLaunch(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC), 1'000'000'000);
+    reporter.traceLaunch(
+        QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()), 1'000'000'000);
     ASSERT_TRUE(idle.wait(10000));
     EXPECT_EQ(server.requests().size(), 1);
     EXPECT_EQ(pending(), QStringList { reportName(2) });
