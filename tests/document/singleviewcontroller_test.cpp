@@ -82,7 +82,7 @@ TEST_F(SingleViewControllerTest, CompletionItemsActOnTheCaretsLine)
 TEST_F(SingleViewControllerTest, PaneCommandsFocusThePane)
 {
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const struct
     {
@@ -100,7 +100,7 @@ TEST_F(SingleViewControllerTest, PaneCommandsFocusThePane)
 TEST_F(SingleViewControllerTest, TheEditMenuUndoesInTheFocusedPaneOnly)
 {
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     view()->focusPane(Pane::Todo);
     QTest::keyClicks(view()->textView(Pane::Todo), "T");

@@ -184,7 +184,7 @@ TEST_F(CaretBlinkTest, AHiddenWindowDoesNotBlinkUntilItIsShownAgain)
     // The offscreen platform keeps a hidden window as its focus window, and so does not
     // activate it again when it is shown, as a desktop does.
     view.show();
-    QApplication::setActiveWindow(&view);
+    view.activateWindow();
     showFocused();
     EXPECT_TRUE(blinks());
 }

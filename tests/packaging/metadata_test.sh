@@ -23,7 +23,8 @@ grep -E '^[EW]:' <<<"$report" && fail "appstreamcli validate: errors or warnings
 echo "$report"
 # What software centres show and the validator only hints at when it is missing.
 for element in '<name>' '<summary>' '<description>' '<launchable type="desktop-id">' \
-  '<content_rating type=' '<release version=' '<project_license>' '<metadata_license>'; do
+  '<content_rating type=' '<release version=' '<project_license>' '<metadata_license>' \
+  '<url type="homepage">https://'; do
   grep -qF "$element" "$metainfo" || fail "the metainfo has no $element"
 done
 
