@@ -84,6 +84,22 @@ QString gtkAccelerator(QKeyCombination combination)
     return text + (letter ? key.toLower() : key);
 }
 
+QString withReadableAccelerators(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("(?:<[A-Za-z0-9]+>)+\\w+"));
+    QString readable;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(text)) {
+        const QKeyCombination combination = parseGtkAccelerator(match.captured());
+        if (combination == QKeyCombination())
+            continue;
+        readable += text.mid(copied, match.capturedStart() - copied)
+            + QKeySequence(combination).toString(QKeySequence::NativeText);
+        copied = match.capturedEnd();
+    }
+    return readable + text.mid(copied);
+}
+
 QStringList withPathsAdded(const QStringList &list, const QStringList &paths)
 {
     QStringList merged = list;

@@ -14,6 +14,10 @@ QKeyCombination parseGtkAccelerator(const QString &accelerator);
 /// The accelerator of a combination, such as "<Control><Shift>j".
 QString gtkAccelerator(QKeyCombination combination);
 
+/// The text with each accelerator in it written as Qt names keys: "Press <Shift><Control>j"
+/// becomes "Press Ctrl+Shift+J". What is no accelerator of a known key stays as it is.
+QString withReadableAccelerators(const QString &text);
+
 /// The list with the paths appended that it does not hold yet; its own entries keep their
 /// order, and none is dropped or doubled.
 QStringList withPathsAdded(const QStringList &list, const QStringList &paths);

@@ -2,6 +2,7 @@
 #include "portalshortcutsession.h"
 
 #include "base/logging.h"
+#include "gtkaccelerator.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -214,12 +215,12 @@ QVariant PortalShortcutSession::shortcutList() const
 }
 
 // The answer lists the shortcuts that are bound; any other one is not, whatever the response.
+// GNOME 48's portal answers a failure while it lists, and then serves, every shortcut it bound.
 void PortalShortcutSession::onShortcutsBound(uint response, const QVariantMap &results)
 {
     for (Shortcut &shortcut : m_shortcuts)
         shortcut.bound = false;
-    if (response == 0)
-        noteBound(results.value(QStringLiteral("shortcuts")));
+    noteBound(results.value(QStringLiteral("shortcuts")));
     const bool anyBound = std::any_of(m_shortcuts.cbegin(), m_shortcuts.cend(),
         [](const Shortcut &shortcut) { return shortcut.bound; });
     // A portal whose desktop has no global shortcuts may answer success and bind nothing.
@@ -265,8 +266,8 @@ void PortalShortcutSession::noteBound(const QVariant &list)
             if (shortcut.id != listed.id)
                 continue;
             shortcut.bound = true;
-            shortcut.trigger
-                = listed.properties.value(QStringLiteral("trigger_description")).toString();
+            shortcut.trigger = withReadableAccelerators(
+                listed.properties.value(QStringLiteral("trigger_description")).toString());
         }
     }
 }

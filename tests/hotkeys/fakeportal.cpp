@@ -11,9 +11,10 @@
 //   Change(o session, s id, s trigger)
 //                           emits ShortcutsChanged for that session with the one shortcut
 //
-//   fakeportal bound|partial|omitted|cancelled [registry]
+//   fakeportal bound|partial|omitted|cancelled|failedbound [registry]
 // answers BindShortcuts with every shortcut bound, with all but the first, with none of them,
-// or as cancelled by the user. A bound shortcut's trigger_description is "Ctrl+Alt+" and the
+// as cancelled by the user, or, as GNOME 48's portal does, with a failure that lists every
+// shortcut as bound. A bound shortcut's trigger_description is "Ctrl+Alt+" and the
 // first letter of its id, as a user might have chosen. With "registry" it offers the host
 // registry, which, as the portal's, takes an application id only before any other call.
 #include <QCoreApplication>
@@ -179,7 +180,8 @@ QDBusMessage FakePortal::bindShortcuts(const QDBusMessage &call)
         bound.clear();
     if (m_answer == QLatin1String("partial"))
         bound.removeFirst();
-    return answer(call, 0, { { QStringLiteral("shortcuts"), QVariant::fromValue(bound) } });
+    const uint response = m_answer == QLatin1String("failedbound") ? 2 : 0;
+    return answer(call, response, { { QStringLiteral("shortcuts"), QVariant::fromValue(bound) } });
 }
 
 QDBusMessage FakePortal::close(const QDBusMessage &call)

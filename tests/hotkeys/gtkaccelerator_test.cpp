@@ -53,6 +53,23 @@ TEST(GtkAccelerator, WritesWhatItReads)
     EXPECT_EQ(gtkAccelerator(ctrlShiftJ), "<Control><Shift>j");
 }
 
+TEST(GtkAccelerator, WritesTheAcceleratorsOfATextAsQtNamesKeys)
+{
+    const struct
+    {
+        const char *text;
+        const char *readable;
+    } cases[] = {
+        { "Press <Shift><Control>j", "Press Ctrl+Shift+J" },
+        { "<Control>F5 or <Alt><Super>t", "Ctrl+F5 or Alt+Meta+T" },
+        { "Ctrl+Shift+J", "Ctrl+Shift+J" },
+        { "Press <Bogus>j", "Press <Bogus>j" },
+        { "", "" },
+    };
+    for (const auto &[text, readable] : cases)
+        EXPECT_EQ(withReadableAccelerators(QString::fromUtf8(text)), readable) << text;
+}
+
 const QString own = QStringLiteral("/k/quillfold-doing/");
 
 struct ListCase

@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Portals, RegistryTest,
         RegistryCase { "NotOffered", false, { createCall, bindCall } }),
     [](const ::testing::TestParamInfo<RegistryCase> &info) { return info.param.name; });
 
-/// Answers to BindShortcuts that leave keys unbound: only the keys the answer lists count. An
+/// Answers to BindShortcuts: only the keys the answer lists count, whatever its response. An
 /// answer that binds nothing, other than the user's refusal, makes the portal of no use here.
 struct UnboundCase
 {
@@ -286,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(PortalAnswers, UnboundTest,
     ::testing::Values(UnboundCase { "omitted", {}, {}, true },
         UnboundCase { "refused", {}, {}, true },
         UnboundCase { "cancelled", {}, allWarnings, false },
-        UnboundCase { "partial", { "todo", "distractions" }, { allWarnings.first() }, false }),
+        UnboundCase { "partial", { "todo", "distractions" }, { allWarnings.first() }, false },
+        UnboundCase { "failedbound", { "doing", "todo", "distractions" }, {}, false }),
     [](const ::testing::TestParamInfo<UnboundCase> &info) { return info.param.answer; });
 
 } // namespace
