@@ -24,7 +24,7 @@ class ScratchFileSystem
 public:
     explicit ScratchFileSystem(qint64 bytes)
         : ScratchFileSystem(bytes, QString())
-    { }
+    {}
     /// The same mounted on `folder`, an existing empty folder, when given.
     ScratchFileSystem(qint64 bytes, const QString &folder)
         : m_path(folder.isEmpty() ? m_folder.path() : folder)

@@ -25,7 +25,7 @@ QString tr(const char *text)
 
 InstanceLock::InstanceLock(const QString &path)
     : m_path(path)
-{ }
+{}
 
 InstanceLock::~InstanceLock()
 {

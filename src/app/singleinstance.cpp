@@ -82,7 +82,7 @@ SingleInstance::Handover SingleInstance::sendToRunning(
         return Handover::Unreachable;
     socket.write(encodeStartRequest(request) + '\n');
     socket.flush();
-    while (!socket.canReadLine() && socket.waitForReadyRead(requestTimeoutMs)) { }
+    while (!socket.canReadLine() && socket.waitForReadyRead(requestTimeoutMs)) {}
     return socket.readLine() == taken ? Handover::Taken : Handover::Unanswered;
 }
 

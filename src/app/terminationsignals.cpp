@@ -25,8 +25,7 @@ void onSignal(int signal)
 
 void setAction(void (*handler)(int))
 {
-    struct sigaction action
-    { };
+    struct sigaction action = {};
     action.sa_handler = handler;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);

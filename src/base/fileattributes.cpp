@@ -87,8 +87,7 @@ QList<QByteArray> splitNames(const QByteArray &list)
 
 int FileAttributes::read(const QByteArray &path)
 {
-    struct stat status
-    { };
+    struct stat status = {};
     if (::stat(path.constData(), &status) != 0)
         return errno;
     m_mode = status.st_mode & 07777;
@@ -172,8 +171,7 @@ QString FileAttributes::removeOthers(int fd) const
 // The system drops a set-group-ID bit without a word where the user is not in the group.
 QString FileAttributes::check(int fd) const
 {
-    struct stat status
-    { };
+    struct stat status = {};
     if (::fstat(fd, &status) != 0)
         return qt_error_string(errno);
     if ((status.st_mode & 07777) != m_mode || status.st_uid != m_owner || status.st_gid != m_group)

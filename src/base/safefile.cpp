@@ -309,8 +309,7 @@ void removeLeftoverTemporaryFiles(const QString &path)
         return;
     const auto closeFolder = qScopeGuard([folder] { ::closedir(folder); });
     while (const dirent *entry = ::readdir(folder)) {
-        struct stat status
-        { };
+        struct stat status = {};
         if (!ExclusiveFile::isNameFor(entry->d_name, prefix, temporarySuffix)
             || ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
@@ -343,7 +342,7 @@ QString writeFileSafely(
 }
 
 // QSaveFile's temporary names cannot be told from a user's own files.
-void removeLeftoverTemporaryFiles(const QString &) { }
+void removeLeftoverTemporaryFiles(const QString &) {}
 
 #endif
 

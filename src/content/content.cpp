@@ -61,7 +61,7 @@ Content::Content(
     , m_doingLines(new LineMirror(m_doingString, lineItem, this))
     , m_todoLines(new LineMirror(m_todoString, lineItem, this))
     , m_distractionsLines(new LineMirror(m_distractionsString, textLine, this))
-{ }
+{}
 
 void Content::setDoingString(QTextDocument *document)
 {

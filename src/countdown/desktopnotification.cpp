@@ -21,7 +21,7 @@ constexpr uchar criticalUrgency = 2;
 DesktopNotification::DesktopNotification(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
     , m_bus(bus)
-{ }
+{}
 
 // The service is asked first whether it reads markup in the body: a task such as "<b> & co"
 // would otherwise be shown as markup there, or its escapes shown as written elsewhere.

@@ -416,8 +416,7 @@ void saveReport(const CrashSite &site, const timespec &now)
 // the signal that is being reported.
 void ignoreFileSizeSignal()
 {
-    struct sigaction ignore
-    { };
+    struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, nullptr);
@@ -457,8 +456,7 @@ void installCrashHandler(const QString &directory, bool debug)
     stack.ss_sp = s_alternateStack;
     stack.ss_size = sizeof s_alternateStack;
     sigaltstack(&stack, nullptr);
-    struct sigaction action
-    { };
+    struct sigaction action = {};
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);

@@ -219,25 +219,29 @@ void Document::fileStateChanged(FileMonitor::State state)
         m_textWhenFileWentMissing.clear();
         showNotice(QString());
         return;
-    case FileMonitor::State::Missing:
+    case FileMonitor::State::Missing: {
         markFileMissing();
-        showNotice(tr("“%1” was moved or deleted by another program. Save writes it anew.")
-                       .arg(displayName()));
+        const QString notice = tr("“%1” was moved or deleted by another program. Save writes it "
+                                  "anew.");
+        showNotice(notice.arg(displayName()));
         return;
+    }
     case FileMonitor::State::Changed:
         break;
     }
     if (!holdsUserEdits()) {
-        if (const ReadResult result = revert(); !result.ok())
-            showNotice(tr("“%1” was changed by another program and cannot be read: %2")
-                           .arg(displayName(), result.error));
-        else
+        const ReadResult result = revert();
+        if (result.ok()) {
             qCDebug(lcQuillfold) << "reloaded" << m_filePath;
+            return;
+        }
+        const QString notice = tr("“%1” was changed by another program and cannot be read: %2");
+        showNotice(notice.arg(displayName(), result.error));
         return;
     }
-    showNotice(tr("“%1” was changed by another program. Your changes here are not saved; "
-                  "saving will ask before it overwrites the file.")
-                   .arg(displayName()));
+    const QString notice = tr("“%1” was changed by another program. Your changes here are not "
+                              "saved; saving will ask before it overwrites the file.");
+    showNotice(notice.arg(displayName()));
 }
 
 // The text now exists only here: the modified mark says so, and it goes to a recovery file as

@@ -374,10 +374,11 @@ void DocumentController::offerToRecover(const Recoverable &recoverable)
     const JournalEntry &entry = recoverable.entry;
     const QString name = entry.path.isEmpty() ? tr("Untitled") : QFileInfo(entry.path).fileName();
     QString remark = recoverable.remark;
-    if (entry.status == JournalEntry::Status::Incomplete)
-        remark.prepend(tr("Its recovery file is incomplete: %1. Only what it holds can be "
-                          "recovered.")
-                           .arg(entry.incompleteReason));
+    if (entry.status == JournalEntry::Status::Incomplete) {
+        const QString incomplete = tr("Its recovery file is incomplete: %1. Only what it holds "
+                                      "can be recovered.");
+        remark.prepend(incomplete.arg(entry.incompleteReason));
+    }
     if (!m_prompts->askToRecover(name, remark.trimmed())) {
         m_journal->remove(recoverable.id);
         return;

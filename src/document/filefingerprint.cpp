@@ -41,8 +41,7 @@ FileFingerprint fingerprintOf(const struct ::stat &info)
 FileFingerprint statOpen(QFile &file)
 {
 #ifdef Q_OS_UNIX
-    struct ::stat info
-    { };
+    struct ::stat info = {};
     if (::fstat(file.handle(), &info) != 0)
         return {};
     return fingerprintOf(info);
@@ -91,8 +90,7 @@ Attempt readOnce(const QString &path, QByteArray &bytes, FileFingerprint &found,
 FileFingerprint FileFingerprint::stat(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct ::stat info
-    { };
+    struct ::stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
     return fingerprintOf(info);

@@ -119,8 +119,7 @@ QString makePrivateFolder(const QString &folder)
     if (fd < 0)
         return errno == ELOOP || errno == ENOTDIR ? tr("it is a symbolic link or not a folder")
                                                   : qt_error_string(errno);
-    struct stat info
-    { };
+    struct stat info = {};
     QString error;
     if (::fstat(fd, &info) != 0)
         error = qt_error_string(errno);
@@ -139,8 +138,7 @@ QString readOwnFile(const QString &path, QByteArray &bytes)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return qt_error_string(errno);
-    struct stat info
-    { };
+    struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(fd);
         return tr("it is not a file of the user's own");

@@ -32,7 +32,7 @@ constexpr qreal unwrappedWidth = qreal(INT_MAX) / 4;
 
 LazyDocumentLayout::LazyDocumentLayout(QTextDocument *document)
     : QAbstractTextDocumentLayout(document)
-{ }
+{}
 
 LazyDocumentLayout *LazyDocumentLayout::of(QTextDocument *document)
 {
@@ -252,8 +252,8 @@ void LazyDocumentLayout::draw(QPainter *painter, const PaintContext &context)
     m_drawing = true;
     ensureMeasured();
     const QRectF clip = context.clip.isValid() ? context.clip : frameBoundingRect(nullptr);
-    for (QTextBlock block = blockAt(clip.top()); block.isValid() && top(block) < clip.bottom();
-         block = block.next()) {
+    QTextBlock block = blockAt(clip.top());
+    for (; block.isValid() && top(block) < clip.bottom(); block = block.next()) {
         ensureLaidOut(block);
         drawBlock(painter, context, block);
     }

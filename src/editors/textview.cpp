@@ -188,7 +188,7 @@ void TextView::runUserEdit(const std::function<void()> &edit, int insertedBreaks
     step.endEditBlock();
 }
 
-void TextView::repairUserEdit(int, int) { }
+void TextView::repairUserEdit(int, int) {}
 
 void TextView::insertPlainText(const QString &text)
 {

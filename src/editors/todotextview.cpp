@@ -7,7 +7,7 @@
 
 TodoTextView::TodoTextView(QWidget *parent)
     : TextView(parent)
-{ }
+{}
 
 void TodoTextView::markComplete()
 {

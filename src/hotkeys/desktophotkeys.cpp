@@ -35,7 +35,7 @@ QString paneCommand(const QString &id)
 DesktopHotKeys::DesktopHotKeys(QList<HotKey> keys, QObject *parent)
     : QObject(parent)
     , m_keys(std::move(keys))
-{ }
+{}
 
 DesktopHotKeys::~DesktopHotKeys() = default;
 

@@ -220,7 +220,7 @@ void PrintTo(const RuntimeFolder &folder, std::ostream *os)
 }
 
 class LongRuntimeFolderTest : public ::testing::TestWithParam<RuntimeFolder>
-{ };
+{};
 
 TEST_P(LongRuntimeFolderTest, ASecondStartHandsItsRequestOver)
 {

@@ -22,7 +22,7 @@ void PrintTo(const AddressCase &addressCase, std::ostream *os)
 }
 
 class SocketAddressTest : public ::testing::TestWithParam<AddressCase>
-{ };
+{};
 
 TEST_P(SocketAddressTest, ASocketFileWhereItsPathFitsElseAnAbstractName)
 {

@@ -9,7 +9,7 @@
 namespace {
 
 class TerminationSignalsTest : public ::testing::TestWithParam<int>
-{ };
+{};
 
 TEST_P(TerminationSignalsTest, ASignalArrivesInTheEventLoop)
 {

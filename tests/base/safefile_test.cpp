@@ -51,8 +51,7 @@ QStringList entries(const QString &folder)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat status
-    { };
+    struct stat status = {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
     return status.st_mode & 07777;
 }
@@ -167,7 +166,7 @@ void PrintTo(Way way, std::ostream *out)
 }
 
 class SafeFileFailureTest : public ::testing::TestWithParam<std::tuple<FailingSave, Way>>
-{ };
+{};
 
 TEST_P(SafeFileFailureTest, KeepsTheOldFileWholeAndLeavesNoTemporaryFile)
 {
@@ -220,7 +219,7 @@ public:
     BindMount(const QString &source, const QString &target)
         : m_target(native(target))
         , m_mounted(::mount(native(source), m_target, nullptr, MS_BIND, nullptr) == 0)
-    { }
+    {}
     ~BindMount()
     {
         if (m_mounted && ::umount2(m_target, 0) != 0)
@@ -271,10 +270,8 @@ struct FileState
 FileState stateOf(const QString &path)
 {
     const QByteArray name = native(path);
-    struct stat status
-    { };
-    struct stat link
-    { };
+    struct stat status = {};
+    struct stat link = {};
     EXPECT_EQ(::stat(name, &status), 0) << path.toStdString();
     EXPECT_EQ(::lstat(name, &link), 0) << path.toStdString();
     FileState state { status.st_mode & 07777, status.st_uid, status.st_gid, status.st_nlink,
@@ -291,8 +288,7 @@ FileState stateOf(const QString &path)
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat status
-    { };
+    struct stat status = {};
     EXPECT_EQ(::stat(native(path), &status), 0) << path.toStdString();
     return status.st_ino;
 }
@@ -404,7 +400,7 @@ struct KeptAttribute
 };
 
 class SafeFileKeepTest : public ::testing::TestWithParam<KeptAttribute>
-{ };
+{};
 
 TEST_P(SafeFileKeepTest, KeepsWhatTheFileWasAndLeavesNothingBeside)
 {

@@ -107,17 +107,15 @@ void PrintTo(const Edit &edit, std::ostream *os)
 }
 
 class LineMirrorEdit : public testing::TestWithParam<std::tuple<Edit, bool>>
-{ };
+{};
 
 TEST_P(LineMirrorEdit, SnapshotMatchesTheDocuments)
 {
     const auto &[edit, laidOut] = GetParam();
     Content content("", "", "");
-    ASSERT_TRUE(
-        content
-            .readFileData(documentFile("- first\n    - second\n        - ~~third~~\n- fourth\n- ",
-                "a\nb\n", "one\r\ntwo\n\nthree"))
-            .ok());
+    const QByteArray file = documentFile("- first\n    - second\n        - ~~third~~\n- fourth\n- ",
+        "a\nb\n", "one\r\ntwo\n\nthree");
+    ASSERT_TRUE(content.readFileData(file).ok());
     if (laidOut) {
         for (QTextDocument *pane :
             { content.doingString(), content.todoString(), content.distractionsString() })

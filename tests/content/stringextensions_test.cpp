@@ -25,7 +25,7 @@ void PrintTo(const LineCase &c, std::ostream *os)
 }
 
 class ParseDoingLine : public ::testing::TestWithParam<LineCase>
-{ };
+{};
 
 TEST_P(ParseDoingLine, ReadsLevelCompletionAndText)
 {
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDoingLine,
         LineCase { u"- ~~\u0301a~~", { 0, true, QString::fromUtf16(u"\u0301a") } }));
 
 class ParseTodoLine : public ::testing::TestWithParam<LineCase>
-{ };
+{};
 
 TEST_P(ParseTodoLine, ReadsCompletionAndText)
 {

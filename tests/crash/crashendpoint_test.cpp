@@ -19,7 +19,7 @@ struct Case
 };
 
 class CrashEndpointTest : public ::testing::TestWithParam<Case>
-{ };
+{};
 
 TEST_P(CrashEndpointTest, ParsesOnlyWellFormedEndpoints)
 {

@@ -68,7 +68,7 @@ struct Crash
 };
 
 class CrashHandlerSignalTest : public CrashHandlerTest, public ::testing::WithParamInterface<Crash>
-{ };
+{};
 
 TEST_P(CrashHandlerSignalTest, WritesOneReportAndDiesByTheSameSignal)
 {
@@ -211,7 +211,7 @@ struct FaultCase
 
 class CrashHandlerStackTest : public CrashHandlerTest,
                               public ::testing::WithParamInterface<FaultCase>
-{ };
+{};
 
 // A server can only place a crash from the faulting instruction and the modules' build ids: the
 // stack must start where the fault was, hold nothing of the handler, and every frame must lie in
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, CrashHandlerStackTest,
 // The launch may finish before the client starts or after; either way one trace goes out.
 class CrashHandlerSendTest : public CrashHandlerTest,
                              public ::testing::WithParamInterface<const char *>
-{ };
+{};
 
 TEST_P(CrashHandlerSendTest, TheNextStartSendsTheReportAndOneLaunchTrace)
 {

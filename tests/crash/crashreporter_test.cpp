@@ -132,7 +132,7 @@ struct Answer
 
 class CrashReporterAnswerTest : public CrashReporterTest,
                                 public ::testing::WithParamInterface<Answer>
-{ };
+{};
 
 // Each answer decides what becomes of the report, what the next envelope tells of it, and
 // what the next start may send.
@@ -169,10 +169,10 @@ TEST_P(CrashReporterAnswerTest, AReportIsKeptOnlyWhenTheServerWasNotReached)
         return;
     const QJsonArray dropped
         = next.requests().first().payload("client_report").value("discarded_events").toArray();
-    const QJsonArray expectedDrops = answer.dropReason.isEmpty()
-        ? QJsonArray()
-        : QJsonArray { QJsonObject {
-            { "reason", answer.dropReason }, { "category", "error" }, { "quantity", 1 } } };
+    const QJsonObject drop { { "reason", answer.dropReason }, { "category", "error" },
+        { "quantity", 1 } };
+    const QJsonArray expectedDrops
+        = answer.dropReason.isEmpty() ? QJsonArray() : QJsonArray { drop };
     EXPECT_EQ(dropped, expectedDrops);
 }
 
@@ -259,7 +259,7 @@ struct Sampling
 
 class CrashReporterTraceTest : public CrashReporterTest,
                                public ::testing::WithParamInterface<Sampling>
-{ };
+{};
 
 TEST_P(CrashReporterTraceTest, SendsTheLaunchTraceWhenSampled)
 {
@@ -288,7 +288,7 @@ struct Consent
 
 class CrashReporterConsentTest : public CrashReporterTest,
                                  public ::testing::WithParamInterface<Consent>
-{ };
+{};
 
 // Turned off, nothing goes out and the report waits for a start where sending is allowed.
 TEST_P(CrashReporterConsentTest, SendsOnlyWhileTheUserAllowsIt)

@@ -87,7 +87,7 @@ std::string describeRecovery(const DesktopSession &session, const QByteArray &ex
 }
 
 class HugeDocumentDesktop : public ::testing::TestWithParam<HugeDocument>
-{ };
+{};
 
 TEST_P(HugeDocumentDesktop, ATypedKeyIsKeptAndATerminationEndsTheProgramAtOnce)
 {

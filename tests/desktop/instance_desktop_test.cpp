@@ -58,7 +58,7 @@ protected:
 };
 
 class InstanceDesktop : public InstanceDesktopTest, public ::testing::WithParamInterface<bool>
-{ };
+{};
 
 TEST_P(InstanceDesktop, StartsAtOnceLeaveOneRunningProgram)
 {
@@ -136,9 +136,10 @@ TEST_F(InstanceDesktopTest, AStartThatCannotReachTheRunningOneSaysSoAndEnds)
     session.keys({ "Return" });
     ASSERT_TRUE(second.waitForFinished(20000)) << "the second start did not end";
     EXPECT_EQ(second.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(second.readAllStandardError());
     EXPECT_TRUE(
-        QString::fromLocal8Bit(second.readAllStandardError())
-            .contains(QStringLiteral("Another Quillfold (process %1)").arg(first.processId())));
+        error.contains(QStringLiteral("Another Quillfold (process %1)").arg(first.processId())))
+        << error.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(session.visibleWindows("Untitled").size(), 1);
 

@@ -99,7 +99,7 @@ struct Ending
 };
 
 class RecoveryDesktop : public ::testing::TestWithParam<Ending>
-{ };
+{};
 
 TEST_P(RecoveryDesktop, UnsavedEditsAreRecoveredAtTheNextStart)
 {
@@ -156,7 +156,7 @@ struct Spoiling
 };
 
 class UnkeptEditsDesktop : public ::testing::TestWithParam<Spoiling>
-{ };
+{};
 
 TEST_P(UnkeptEditsDesktop, ATerminationSignalDoesNotEndTheProgramWhileEditsCannotBeKept)
 {

@@ -21,8 +21,7 @@ namespace {
 
 mode_t mode(const QString &path)
 {
-    struct stat info
-    { };
+    struct stat info = {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
     return info.st_mode & 0777;
 }

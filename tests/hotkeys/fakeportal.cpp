@@ -44,7 +44,7 @@ public:
     FakePortal(const QString &answer, bool registry)
         : m_answer(answer)
         , m_registry(registry)
-    { }
+    {}
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override;
     QString introspect(const QString &) const override { return {}; }

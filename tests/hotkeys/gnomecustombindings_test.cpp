@@ -176,7 +176,7 @@ struct TakenCase
 };
 
 class TakenTest : public GnomeCustomBindingsTest, public ::testing::WithParamInterface<TakenCase>
-{ };
+{};
 
 TEST_P(TakenTest, LeavesATakenKeyOutAndNamesItsHolder)
 {

@@ -15,7 +15,7 @@ struct AcceleratorCase
 };
 
 class ParseTest : public ::testing::TestWithParam<AcceleratorCase>
-{ };
+{};
 
 TEST_P(ParseTest, ReadsTheCombinationAsGtkDoes)
 {
@@ -81,7 +81,7 @@ struct ListCase
 };
 
 class ListTest : public ::testing::TestWithParam<ListCase>
-{ };
+{};
 
 TEST_P(ListTest, KeepsTheUsersEntriesInTheirOrderAndNeverDoublesOne)
 {

@@ -186,7 +186,7 @@ TEST_F(KGlobalAccelTest, AKeyHeldByAnotherProgramIsInactiveAndWarnedOnce)
 /// or the newer one (key sequences); a change of another component's action of the same name
 /// is not this application's.
 class ChangeTest : public KGlobalAccelTest, public ::testing::WithParamInterface<bool>
-{ };
+{};
 
 TEST_P(ChangeTest, StartsWithTheUsersStoredKeysAndFollowsTheirChanges)
 {
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(SignalForms, ChangeTest, ::testing::Values(false, true)
 /// A service that is missing or refuses a call is of no use: each grab fails once, stays
 /// inactive and warns of nothing, as it is for its owner to tell the user.
 class RefusalTest : public KGlobalAccelTest, public ::testing::WithParamInterface<const char *>
-{ };
+{};
 
 TEST_P(RefusalTest, EachGrabFailsOnce)
 {

@@ -214,7 +214,7 @@ struct RegistryCase
 };
 
 class RegistryTest : public PortalTest, public ::testing::WithParamInterface<RegistryCase>
-{ };
+{};
 
 TEST_P(RegistryTest, RegistersTheApplicationIdBeforeAnyOtherCall)
 {
@@ -247,7 +247,7 @@ struct UnboundCase
 };
 
 class UnboundTest : public PortalTest, public ::testing::WithParamInterface<UnboundCase>
-{ };
+{};
 
 QString warning(const char *keys, const char *pane)
 {

@@ -15,7 +15,7 @@ struct GraphemeCase
 };
 
 class GraphemeEnd : public ::testing::TestWithParam<GraphemeCase>
-{ };
+{};
 
 TEST_P(GraphemeEnd, CountsUserPerceivedCharacters)
 {

@@ -36,8 +36,9 @@ struct Key
     uint code;
 };
 
-constexpr Key namedKeys[] = { { "ctrl", KEY_LEFTCTRL }, { "shift", KEY_LEFTSHIFT },
-    { "alt", KEY_LEFTALT }, { "esc", KEY_ESC }, { "return", KEY_ENTER }, { "space", KEY_SPACE } };
+constexpr Key namedKeys[]
+    = { { "ctrl", KEY_LEFTCTRL }, { "shift", KEY_LEFTSHIFT }, { "alt", KEY_LEFTALT },
+          { "esc", KEY_ESC }, { "return", KEY_ENTER }, { "space", KEY_SPACE }, { "tab", KEY_TAB } };
 
 // The keys of the letters a to z and of the digits 0 to 9, in that order.
 constexpr uint letterKeys[] = { KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,

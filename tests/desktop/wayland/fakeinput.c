@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Presses key chords on a KWin Wayland compositor through its fake input protocol, as a
-// keyboard would: `fakeinput ctrl+shift+j esc` presses the keys of each chord in order and
-// lets them go in reverse order. The compositor must allow the protocol to this client
+// keyboard would, with one fake keyboard for the whole run. It says "ok" once it has the
+// keyboard, then reads chords from its input, a line each, such as "ctrl+shift+j": it presses
+// the keys of the chord in order, lets them go in reverse order, and answers "ok", or what was
+// wrong. The compositor must allow the protocol to this client
 // (KWIN_WAYLAND_NO_PERMISSION_CHECKS=1).
 #include "fake-input-client-protocol.h"
 
@@ -64,7 +66,7 @@ static int pressChord(struct wl_display *display, const char *chord)
     return 1;
 }
 
-int main(int argc, char *argv[])
+int main(void)
 {
     struct wl_display *display = wl_display_connect(NULL);
     if (!display) {
@@ -79,11 +81,17 @@ int main(int argc, char *argv[])
         return 1;
     }
     org_kde_kwin_fake_input_authenticate(fakeInput, "quillfold tests", "inject hot keys");
-    for (int i = 1; i < argc; ++i) {
-        if (!pressChord(display, argv[i])) {
-            fprintf(stderr, "fakeinput: unknown key in %s\n", argv[i]);
-            return 2;
-        }
+    wl_display_roundtrip(display);
+    printf("ok\n");
+    fflush(stdout);
+    char chord[64];
+    while (fgets(chord, sizeof chord, stdin)) {
+        chord[strcspn(chord, "\n")] = '\0';
+        if (pressChord(display, chord))
+            printf("ok\n");
+        else
+            printf("unknown key in %s\n", chord);
+        fflush(stdout);
     }
     wl_display_disconnect(display);
     return 0;
