@@ -182,9 +182,11 @@ TEST_F(CaretBlinkTest, AHiddenWindowDoesNotBlinkUntilItIsShownAgain)
     view.hide();
     EXPECT_TRUE(stopsTimers());
     // The offscreen platform keeps a hidden window as its focus window, and so does not
-    // activate it again when it is shown, as a desktop does.
-    view.show();
-    view.activateWindow();
+    // activate it again when it is shown, as a desktop does: another window takes the focus.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     showFocused();
     EXPECT_TRUE(blinks());
 }

@@ -61,7 +61,7 @@ TEST(GtkAccelerator, WritesTheAcceleratorsOfATextAsQtNamesKeys)
         const char *readable;
     } cases[] = {
         { "Press <Shift><Control>j", "Press Ctrl+Shift+J" },
-        { "<Control>F5 or <Alt><Super>t", "Ctrl+F5 or Alt+Meta+T" },
+        { "<Control>F5 or <Alt><Super>t", "Ctrl+F5 or Meta+Alt+T" },
         { "Ctrl+Shift+J", "Ctrl+Shift+J" },
         { "Press <Bogus>j", "Press <Bogus>j" },
         { "", "" },
