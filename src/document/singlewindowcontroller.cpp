@@ -2,6 +2,7 @@
 #include "singlewindowcontroller.h"
 
 #include "crash/crashreporter.h"
+#include "refusedmenuguard.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "ui_main_window.h"
@@ -31,6 +32,7 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
         &SingleViewController::keyboardShortcurts, Qt::QueuedConnection);
     setUpEditActions();
     setUpCrashReportsAction(settings);
+    new RefusedMenuGuard(m_ui->menuBar);
     m_ui->panes->setSizes({ 1, 1, 1 });
     // The notice takes the desktop's tooltip colours, which stand out on light and dark themes.
     m_ui->fileNotice->setAutoFillBackground(true);

@@ -124,4 +124,26 @@ TEST(SingleWindowController, AKeyBeforeTheWindowIsActiveReachesDoing)
     EXPECT_EQ(hide.count(), 1);
 }
 
+// A Wayland desktop may dismiss a menu that a key opened before it ever shows it (as Mutter does
+// when the keys were released before the menu asked for them): what is typed next still reaches
+// the pane that had the focus.
+TEST(SingleWindowController, TheKeysAfterAMenuTheDesktopRefusedReachThePane)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    SingleWindowController window(&settings);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TextView *todo = window.ui().todoTextView;
+    todo->setFocus();
+    QMenu *help = window.ui().helpMenu;
+    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(help->isVisible());
+    help->close();
+    for (const char key : { 'm', 'i', 'l', 'k' })
+        QTest::keyClick(window.windowHandle(), key);
+    EXPECT_EQ(todo->toPlainText(), "milk");
+}
+
 } // namespace

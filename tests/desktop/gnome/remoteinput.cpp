@@ -6,6 +6,8 @@
 // answers each line with "ok", or "error: REASON", once mutter has taken its events:
 //   key CHORD...   presses the keys of each chord (ctrl+shift+j, esc, return, ...) in order and
 //                  lets them go in reverse order
+//   press CHORD    presses the keys of the chord in order and holds them down
+//   release CHORD  lets the keys of the chord go in reverse order
 //   type TEXT      types TEXT (letters, digits and spaces)
 //   move X Y       moves the pointer to X,Y on the stage
 //   click X Y      moves the pointer to X,Y and clicks the left button there
@@ -21,6 +23,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -81,6 +84,7 @@ public:
 private:
     QString call(const QString &method, const QVariantList &arguments);
     QString pressKey(uint code, bool pressed);
+    QString holdChord(const QString &chord, bool pressed);
     QString pressChord(const QString &chord);
     QString typeText(const QString &text);
     QString move(const QPoint &target);
@@ -116,6 +120,8 @@ QString RemoteInput::run(const QString &command)
         }
         return {};
     }
+    if (verb == QLatin1String("press") || verb == QLatin1String("release"))
+        return holdChord(rest, verb == QLatin1String("press"));
     if (verb == QLatin1String("type"))
         return typeText(rest);
     static const QRegularExpression place(QStringLiteral("^(-?\\d+) (-?\\d+)$"));
@@ -142,7 +148,8 @@ QString RemoteInput::pressKey(uint code, bool pressed)
     return call(QStringLiteral("NotifyKeyboardKeycode"), { code, pressed });
 }
 
-QString RemoteInput::pressChord(const QString &chord)
+// Presses the keys of the chord in order, or lets them go in reverse order.
+QString RemoteInput::holdChord(const QString &chord, bool pressed)
 {
     QList<uint> codes;
     for (const QString &name : chord.split(u'+')) {
@@ -151,15 +158,20 @@ QString RemoteInput::pressChord(const QString &chord)
         else
             return QStringLiteral("unknown key in ") + chord;
     }
+    if (!pressed)
+        std::reverse(codes.begin(), codes.end());
     for (const uint code : codes) {
-        if (QString error = pressKey(code, true); !error.isEmpty())
-            return error;
-    }
-    for (auto code = codes.crbegin(); code != codes.crend(); ++code) {
-        if (QString error = pressKey(*code, false); !error.isEmpty())
+        if (QString error = pressKey(code, pressed); !error.isEmpty())
             return error;
     }
     return {};
+}
+
+QString RemoteInput::pressChord(const QString &chord)
+{
+    if (QString error = holdChord(chord, true); !error.isEmpty())
+        return error;
+    return holdChord(chord, false);
 }
 
 QString RemoteInput::typeText(const QString &text)
