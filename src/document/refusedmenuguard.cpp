@@ -19,41 +19,27 @@ RefusedMenuGuard::RefusedMenuGuard(QMenuBar *menuBar)
     connect(qApp, &QApplication::focusChanged, this, &RefusedMenuGuard::noteFocus);
 }
 
-// The menu bar takes the focus when a key opens one of its menus, and gives it back when the
-// menu is done with; a refused menu leaves it stranded there.
+// The menu bar takes the focus when a key opens one of its menus.
 void RefusedMenuGuard::noteFocus(QWidget *old, QWidget *now)
 {
     if (now == m_menuBar && old && old->window() == m_menuBar->window())
         m_focusBeforeMenuBar = old;
 }
 
-// A menu that the desktop showed has been painted; one hidden before its first paint was
-// never on the screen.
-bool RefusedMenuGuard::eventFilter(QObject *watched, QEvent *event)
+// What the menu bar does once a menu is gone (another menu, its own highlight after Esc, or
+// the focus given back) is known only after the menu has handled its hiding.
+bool RefusedMenuGuard::eventFilter(QObject *, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Show:
-        m_unpainted = watched;
-        break;
-    case QEvent::Paint:
-        if (m_unpainted == watched)
-            m_unpainted = nullptr;
-        break;
-    case QEvent::Hide:
-        if (m_unpainted == watched) {
-            m_unpainted = nullptr;
-            menuRefused();
-        }
-        break;
-    default:
-        break;
-    }
+    if (event->type() == QEvent::Hide)
+        QMetaObject::invokeMethod(this, &RefusedMenuGuard::menuClosed, Qt::QueuedConnection);
     return false;
 }
 
-void RefusedMenuGuard::menuRefused()
+void RefusedMenuGuard::menuClosed()
 {
-    qCDebug(lcQuillfold) << "a menu was closed before it was shown";
-    if (m_menuBar->window()->focusWidget() == m_menuBar && m_focusBeforeMenuBar)
-        m_focusBeforeMenuBar->setFocus(Qt::PopupFocusReason);
+    if (m_menuBar->window()->focusWidget() != m_menuBar || m_menuBar->activeAction()
+        || !m_focusBeforeMenuBar)
+        return;
+    qCDebug(lcQuillfold) << "a menu closed and left the menu bar with the focus";
+    m_focusBeforeMenuBar->setFocus(Qt::PopupFocusReason);
 }

@@ -7,10 +7,11 @@
 class QMenuBar;
 class QWidget;
 
-/// Hands the keyboard back to the widget that had it when the desktop refuses a menu that the
-/// keyboard opened from the menu bar. A Wayland compositor may dismiss a menu before it ever
-/// shows it (Mutter does when the keys that opened it were released before the menu asked for
-/// its grab); the menu bar then keeps the focus, and whatever is typed next goes nowhere.
+/// Hands the keyboard back to the widget that had it when a menu that the keyboard opened from
+/// the menu bar closes and leaves the menu bar with the focus and nothing to show. A Wayland
+/// compositor may dismiss a menu before it ever shows it (Mutter does when the keys that opened
+/// it were let go before the menu asked for its grab); the menu bar then kept the focus, and
+/// whatever was typed next went nowhere.
 class RefusedMenuGuard : public QObject
 {
     Q_OBJECT
@@ -24,9 +25,8 @@ protected:
 
 private:
     void noteFocus(QWidget *old, QWidget *now);
-    void menuRefused();
+    void menuClosed();
 
     QMenuBar *m_menuBar;
     QPointer<QWidget> m_focusBeforeMenuBar;
-    QPointer<QObject> m_unpainted;
 };

@@ -141,6 +141,7 @@ TEST(SingleWindowController, TheKeysAfterAMenuTheDesktopRefusedReachThePane)
     QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
     ASSERT_TRUE(help->isVisible());
     help->close();
+    ASSERT_TRUE(QTest::qWaitFor([&window, todo] { return window.focusWidget() == todo; }));
     for (const char key : { 'm', 'i', 'l', 'k' })
         QTest::keyClick(window.windowHandle(), key);
     EXPECT_EQ(todo->toPlainText(), "milk");
