@@ -7,6 +7,7 @@
 #include "document.h"
 #include "documentprompts.h"
 #include "editors/textview.h"
+#include "focusreturn.h"
 #include "hotkeys/desktophotkeys.h"
 #include "recoveryjournal.h"
 #include "settingskeys.h"
@@ -260,7 +261,7 @@ void DocumentController::offerDesktopShortcuts()
     m_hotKeys->addDesktopShortcuts();
     // The alert names the keys that could not be added, what holds them, and what to do.
     if (window && !unavailableHotKeys().isEmpty())
-        window->viewController()->keyboardShortcurts();
+        window->viewController()->keyboardShortcuts();
 }
 
 void DocumentController::activatePane(Pane pane)
@@ -464,17 +465,16 @@ void DocumentController::connectMenu(Document *document)
     const Ui::SingleWindowController &ui = window->ui();
     connect(window, &SingleWindowController::closeRequested, this,
         [this, document] { closeDocument(document); });
-    connect(ui.newAction, &QAction::triggered, this,
-        &DocumentController::openUntitledDocumentAndDisplay);
-    connect(ui.openAction, &QAction::triggered, this, &DocumentController::openDocumentFromDialog);
-    connect(ui.saveAction, &QAction::triggered, this, [this, document] { saveDocument(document); });
-    connect(
-        ui.saveAsAction, &QAction::triggered, this, [this, document] { saveDocumentAs(document); });
-    connect(
-        ui.revertAction, &QAction::triggered, this, [this, document] { revertDocument(document); });
-    connect(
-        ui.closeAction, &QAction::triggered, this, [this, document] { closeDocument(document); });
-    connect(ui.quitAction, &QAction::triggered, this, &DocumentController::quit);
+    // The File commands may open a window: each waits for its menu to hand the keyboard back.
+    FocusReturn::onTrigger(ui.newAction, this, [this] { openUntitledDocumentAndDisplay(); });
+    FocusReturn::onTrigger(ui.openAction, this, [this] { openDocumentFromDialog(); });
+    FocusReturn::onTrigger(ui.saveAction, document, [this, document] { saveDocument(document); });
+    FocusReturn::onTrigger(
+        ui.saveAsAction, document, [this, document] { saveDocumentAs(document); });
+    FocusReturn::onTrigger(
+        ui.revertAction, document, [this, document] { revertDocument(document); });
+    FocusReturn::onTrigger(ui.closeAction, document, [this, document] { closeDocument(document); });
+    FocusReturn::onTrigger(ui.quitAction, this, [this] { quit(); });
     connect(ui.openRecentMenu, &QMenu::aboutToShow, this,
         [this, document] { fillRecentMenu(document); });
     QAction *revert = ui.revertAction;
@@ -503,7 +503,7 @@ void DocumentController::fillRecentMenu(Document *document)
     for (const QString &path : recentDocuments()) {
         QAction *item = menu->addAction(QFileInfo(path).fileName());
         item->setToolTip(path);
-        connect(item, &QAction::triggered, this, [this, path] { openDocument(path); });
+        FocusReturn::onTrigger(item, this, [this, path] { openDocument(path); });
     }
     menu->addSeparator();
     QAction *clear = menu->addAction(tr("Clear Menu"));

@@ -191,7 +191,7 @@ void SingleViewController::menuHelp()
 }
 
 // After adding or removing the desktop's shortcuts, the alert comes again, showing the outcome.
-void SingleViewController::keyboardShortcurts()
+void SingleViewController::keyboardShortcuts()
 {
     for (;;) {
         emit keyboardShortcutsAboutToShow();

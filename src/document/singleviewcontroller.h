@@ -73,7 +73,7 @@ public slots:
     void menuTodo();
     void menuDistractions();
     void menuHelp();
-    void keyboardShortcurts();
+    void keyboardShortcuts();
     void clickedComplete();
     void clickedTodoComplete();
     void clickedTodoNotComplete();

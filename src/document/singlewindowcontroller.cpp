@@ -2,6 +2,7 @@
 #include "singlewindowcontroller.h"
 
 #include "crash/crashreporter.h"
+#include "focusreturn.h"
 #include "refusedmenuguard.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
@@ -26,10 +27,10 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     connect(m_ui->distractionsAction, &QAction::triggered, view,
         &SingleViewController::menuDistractions);
     connect(m_ui->helpAction, &QAction::triggered, view, &SingleViewController::menuHelp);
-    // The alert opens once the menu that asked for it is gone: opened while the desktop still
-    // takes the menu down, it can be refused the focus.
-    connect(m_ui->keyboardShortcutsAction, &QAction::triggered, view,
-        &SingleViewController::keyboardShortcurts, Qt::QueuedConnection);
+    // The alert opens once the menu that asked for it has given the keyboard back: opened
+    // while the desktop still takes the menu down, it can be refused the focus.
+    FocusReturn::onTrigger(
+        m_ui->keyboardShortcutsAction, view, [view] { view->keyboardShortcuts(); });
     setUpEditActions();
     setUpCrashReportsAction(settings);
     new RefusedMenuGuard(m_ui->menuBar);

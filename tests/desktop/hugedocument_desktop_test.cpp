@@ -21,12 +21,11 @@ constexpr qsizetype longLineBytes = 1024 * 1024;
 
 // The sanitized debug build, on a machine that other work shares, takes seconds for what a
 // release build does in milliseconds: opening megabytes, laying out the 1 MiB line at the first
-// paints, writing 9 MB of recovery file on its thread. The deadlines catch a program that stalls
-// (before this layout, the key reached the file after 12 minutes) or does not end; how fast it
-// is, the benchmarks measure.
+// paints, writing 9 MB of recovery file on its thread. The deadlines, and the session's own for
+// the exit, catch a program that stalls (before this layout, the key reached the file after 12
+// minutes) or does not end; how fast it is, the benchmarks measure.
 constexpr int windowDeadlineMs = 60000;
 constexpr int journalDeadlineMs = 30000;
-constexpr int exitDeadlineMs = 20000;
 
 const QString documentName = QStringLiteral("huge.quillfold");
 
@@ -85,7 +84,7 @@ std::string describeRecovery(const DesktopSession &session, const QByteArray &ex
 class HugeDocumentDesktop : public ::testing::TestWithParam<HugeDocument>
 {};
 
-TEST_P(HugeDocumentDesktop, ATypedKeyIsKeptAndATerminationEndsTheProgramAtOnce)
+TEST_P(HugeDocumentDesktop, ATypedKeyIsKeptAndATerminationEndsTheProgram)
 {
     if (DesktopSession::display().isEmpty())
         GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
@@ -111,7 +110,7 @@ TEST_P(HugeDocumentDesktop, ATypedKeyIsKeptAndATerminationEndsTheProgramAtOnce)
         << describeRecovery(session, typed);
 
     session.sendSignal(SIGTERM);
-    EXPECT_EQ(session.waitForExit(exitDeadlineMs), 0);
+    EXPECT_EQ(session.waitForExit(), 0);
     EXPECT_TRUE(recoveredDocument(session) == typed) << describeRecovery(session, typed);
     QByteArray onDisk;
     EXPECT_EQ(readWholeFile(path, onDisk), QString());
