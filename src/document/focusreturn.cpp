@@ -9,9 +9,13 @@
 
 using namespace std::chrono_literals;
 
+// A command given by a key runs at once, before any key typed after it is handled.
 void FocusReturn::then(QObject *context, std::function<void()> call)
 {
-    new FocusReturn(context, std::move(call));
+    if (keyboardIsBack(QGuiApplication::focusWindow()))
+        call();
+    else
+        new FocusReturn(context, std::move(call));
 }
 
 void FocusReturn::onTrigger(QAction *action, QObject *context, std::function<void()> call)
@@ -19,18 +23,20 @@ void FocusReturn::onTrigger(QAction *action, QObject *context, std::function<voi
     connect(action, &QAction::triggered, context, [context, call] { then(context, call); });
 }
 
-// The first look comes once the events that closed the menu are handled.
 FocusReturn::FocusReturn(QObject *context, std::function<void()> call)
     : QObject(context)
     , m_call(std::move(call))
 {
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(1s);
-    connect(&m_deadline, &QTimer::timeout, this, &FocusReturn::finish);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        qCDebug(lcQuillfold) << "the keyboard did not come back; the command runs all the same";
+        finish();
+    });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &FocusReturn::focusChanged);
-    QMetaObject::invokeMethod(
-        this, [this] { focusChanged(QGuiApplication::focusWindow()); }, Qt::QueuedConnection);
     m_deadline.start();
+    qCDebug(lcQuillfold) << "a command waits for the keyboard, now at"
+                         << QGuiApplication::focusWindow();
 }
 
 bool FocusReturn::keyboardIsBack(QWindow *focus)
@@ -42,7 +48,6 @@ bool FocusReturn::keyboardIsBack(QWindow *focus)
 // included.
 void FocusReturn::focusChanged(QWindow *focus)
 {
-    qCDebug(lcQuillfold) << "FocusReturn: the focus window is" << focus;
     if (!keyboardIsBack(focus))
         return;
     disconnect(qApp, nullptr, this, nullptr);

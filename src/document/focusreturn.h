@@ -20,8 +20,9 @@ class FocusReturn : public QObject
     Q_OBJECT
 
 public:
-    /// Calls `call` once no popup and no other application has the keyboard, or after a second
-    /// at most; nothing is called once `context` is gone.
+    /// Calls `call` once no popup and no other application has the keyboard: at once where that
+    /// is so already, or else when it comes to be so or after a second at most, unless
+    /// `context` is gone by then.
     static void then(QObject *context, std::function<void()> call);
     /// Calls `call` in this way at each trigger of `action`, while `context` lasts: for the
     /// commands that may open a window.

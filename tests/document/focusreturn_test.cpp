@@ -34,10 +34,10 @@ struct FocusReturnTest : ::testing::Test
     int calls = 0;
 };
 
-TEST_F(FocusReturnTest, CallsOnceTheWindowHasTheKeyboard)
+TEST_F(FocusReturnTest, CallsAtOnceWhereTheWindowHasTheKeyboard)
 {
     FocusReturn::then(&window, [this] { ++calls; });
-    EXPECT_TRUE(QTest::qWaitFor([this] { return calls == 1; }));
+    EXPECT_EQ(calls, 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
 }
@@ -51,6 +51,8 @@ TEST_F(FocusReturnTest, WaitsWhileAPopupHasTheKeyboard)
     menu.close();
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([this] { return calls == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
 }
 
 // A popup that keeps the keyboard, or another application that takes it, delays the call only for
@@ -65,11 +67,14 @@ TEST_F(FocusReturnTest, CallsWhenTheKeyboardStaysAway)
 
 TEST_F(FocusReturnTest, NothingIsCalledOnceTheContextIsGone)
 {
+    ASSERT_TRUE(popUpMenu());
     auto gone = std::make_unique<QObject>();
     bool goneCalled = false;
     FocusReturn::then(gone.get(), [&goneCalled] { goneCalled = true; });
     FocusReturn::then(&window, [this] { ++calls; });
     gone.reset();
+    menu.close();
+    window.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([this] { return calls == 1; }));
     EXPECT_FALSE(goneCalled);
 }
