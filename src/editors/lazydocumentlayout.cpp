@@ -3,6 +3,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -186,7 +187,7 @@ void LazyDocumentLayout::ensureLaidOut(const QTextBlock &block) const
 void LazyDocumentLayout::layOut(const QTextBlock &block) const
 {
     QTextLayout *layout = block.layout();
-    layout->setTextOption(document()->defaultTextOption());
+    layout->setTextOption(textOption(block));
     layout->setCacheEnabled(block.length() >= keptShapingLength);
     const QTextBlockFormat format = block.blockFormat();
     const qreal x = document()->documentMargin() + indentOf(block);
@@ -205,6 +206,17 @@ void LazyDocumentLayout::layOut(const QTextBlock &block) const
         const_cast<QTextBlock &>(block).setLineCount(height);
         heightChanged(block);
     }
+}
+
+// Each block runs in the direction its text gives it, and a right-to-left one is aligned to the
+// right, as Qt's own document layout does.
+QTextOption LazyDocumentLayout::textOption(const QTextBlock &block) const
+{
+    QTextOption option = document()->defaultTextOption();
+    const Qt::LayoutDirection direction = block.textDirection();
+    option.setTextDirection(direction);
+    option.setAlignment(QStyle::visualAlignment(direction, option.alignment()));
+    return option;
 }
 
 qreal LazyDocumentLayout::indentOf(const QTextBlock &block) const

@@ -77,6 +77,7 @@ private:
     void estimate(const QTextBlock &block) const;
     void ensureLaidOut(const QTextBlock &block) const;
     void layOut(const QTextBlock &block) const;
+    QTextOption textOption(const QTextBlock &block) const;
     qreal textWidth(const QTextBlock &block) const;
     qreal indentOf(const QTextBlock &block) const;
     qreal top(const QTextBlock &block) const;

@@ -169,4 +169,20 @@ TEST_F(LazyDocumentLayoutTest, ADeepIndentKeepsTheTextOnThePage)
     EXPECT_EQ(deep.layout()->lineCount(), 1);
 }
 
+// A right-to-left line ends at the page's right edge, as in Qt's own layout; a left-to-right one
+// starts at its left.
+TEST_F(LazyDocumentLayoutTest, ARightToLeftLineIsAlignedToTheRight)
+{
+    show(QStringLiteral("שלום עולם hello עולם\nplain"));
+    const QTextBlock hebrew = document.firstBlock();
+    const QTextBlock plain = hebrew.next();
+    layout()->blockBoundingRect(hebrew);
+    layout()->blockBoundingRect(plain);
+    const QTextLine rtl = hebrew.layout()->lineAt(0);
+    const QTextLine ltr = plain.layout()->lineAt(0);
+    EXPECT_NEAR(rtl.naturalTextRect().right(), rtl.x() + rtl.width(), 1.0);
+    EXPECT_NEAR(ltr.naturalTextRect().left(), ltr.x(), 1.0);
+    EXPECT_GT(rtl.naturalTextRect().left(), ltr.naturalTextRect().left() + 1.0);
+}
+
 } // namespace
