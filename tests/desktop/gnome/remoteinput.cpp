@@ -18,8 +18,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDeadlineTimer>
 #include <QPoint>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <linux/input-event-codes.h>
 
@@ -27,6 +29,8 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -88,6 +92,7 @@ private:
     QString pressChord(const QString &chord);
     QString typeText(const QString &text);
     QString move(const QPoint &target);
+    QString waitForMotion(QPoint &position);
     QString click(const QPoint &target);
     QString pointer(QPoint &position);
 
@@ -184,22 +189,40 @@ QString RemoteInput::typeText(const QString &text)
 }
 
 // The stage clamps each motion at its edges, and the motion may be scaled, so the pointer moves
-// until it is where it should be, a few steps at most.
+// until it is where it should be, a few steps at most. Mutter moves it only as it handles the
+// motion's event, after it answered the call, so each step waits until the pointer has moved.
 QString RemoteInput::move(const QPoint &target)
 {
     QPoint position;
-    for (int step = 0; step < 5; ++step) {
-        if (QString error = pointer(position); !error.isEmpty())
-            return error;
-        if (position == target)
-            return {};
+    if (QString error = pointer(position); !error.isEmpty())
+        return error;
+    for (int step = 0; step < 5 && position != target; ++step) {
         const QPoint motion = target - position;
         if (QString error = call(QStringLiteral("NotifyPointerMotionRelative"),
                 { double(motion.x()), double(motion.y()) });
             !error.isEmpty())
             return error;
+        if (QString error = waitForMotion(position); !error.isEmpty())
+            return error;
     }
-    return QStringLiteral("the pointer stays at %1,%2").arg(position.x()).arg(position.y());
+    if (position != target)
+        return QStringLiteral("the pointer stops at %1,%2").arg(position.x()).arg(position.y());
+    return {};
+}
+
+// Polls the pointer until it leaves the position, for a few seconds at most.
+QString RemoteInput::waitForMotion(QPoint &position)
+{
+    const QPoint from = position;
+    const QDeadlineTimer deadline(5s);
+    while (position == from) {
+        if (deadline.hasExpired())
+            return QStringLiteral("the pointer stays at %1,%2").arg(from.x()).arg(from.y());
+        QThread::msleep(10);
+        if (QString error = pointer(position); !error.isEmpty())
+            return error;
+    }
+    return {};
 }
 
 QString RemoteInput::click(const QPoint &target)
