@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "crash/crashreporter.h"
 #include "document/dialogprompts.h"
+#include "focuschangeactivation.h"
 #include "instancelock.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     QApplication app(argc, argv);
+    stopActivationOnFocusChange();
     setApplicationNames();
     QApplication::setApplicationVersion(QStringLiteral(QUILLFOLD_VERSION));
     QGuiApplication::setDesktopFileName(applicationId());
