@@ -145,9 +145,8 @@ void LazyDocumentLayout::estimate(const QTextBlock &block) const
 {
     const qreal lines
         = std::ceil((block.length() - 1) * m_metrics.averageCharWidth / textWidth(block));
-    const QTextBlockFormat format = block.blockFormat();
-    const qreal height
-        = format.topMargin() + qMax(lines, 1.0) * m_metrics.lineHeight + format.bottomMargin();
+    const qreal height = block.blockFormat().topMargin() + qMax(lines, 1.0) * m_metrics.lineHeight
+        + spacingBelow(block);
     const int lineCount = stored(height);
     // Setting a line count updates the document's block tree even when it stays the same.
     if (block.lineCount() != lineCount)
@@ -178,13 +177,18 @@ bool LazyDocumentLayout::unitFits() const
     return unit <= m_unit && 2 * unit >= m_unit;
 }
 
+// A block's layout also carries the block's top, as Qt's own document layout leaves it, for
+// those that read a position straight from the layout, such as assistive technology.
 void LazyDocumentLayout::ensureLaidOut(const QTextBlock &block) const
 {
-    if (block.isValid() && block.layout()->lineCount() == 0)
+    if (!block.isValid())
+        return;
+    if (block.layout()->lineCount() == 0)
         layOut(block);
+    block.layout()->setPosition(QPointF(0, top(block)));
 }
 
-void LazyDocumentLayout::layOut(const QTextBlock &block) const
+bool LazyDocumentLayout::layOut(const QTextBlock &block) const
 {
     QTextLayout *layout = block.layout();
     layout->setTextOption(textOption(block));
@@ -201,11 +205,25 @@ void LazyDocumentLayout::layOut(const QTextBlock &block) const
         y += line.height();
     }
     layout->endLayout();
-    const int height = stored(y + format.bottomMargin());
-    if (height != block.lineCount()) {
-        const_cast<QTextBlock &>(block).setLineCount(height);
-        heightChanged(block);
+    const int height = stored(y + spacingBelow(block));
+    const int before = block.lineCount();
+    if (height == before)
+        return false;
+    const_cast<QTextBlock &>(block).setLineCount(height);
+    heightChanged(block, before);
+    return true;
+}
+
+bool LazyDocumentLayout::layOutRange(qreal top, qreal bottom)
+{
+    ensureMeasured();
+    bool changed = false;
+    for (QTextBlock block = blockAt(top); block.isValid() && this->top(block) < bottom;
+         block = block.next()) {
+        if (block.layout()->lineCount() == 0)
+            changed = layOut(block) || changed;
     }
+    return changed;
 }
 
 // Each block runs in the direction its text gives it, and a right-to-left one is aligned to the
@@ -217,6 +235,12 @@ QTextOption LazyDocumentLayout::textOption(const QTextBlock &block) const
     option.setTextDirection(direction);
     option.setAlignment(QStyle::visualAlignment(direction, option.alignment()));
     return option;
+}
+
+// As in Qt's own layout, the last block has no space below it.
+qreal LazyDocumentLayout::spacingBelow(const QTextBlock &block)
+{
+    return block.next().isValid() ? block.blockFormat().bottomMargin() : 0;
 }
 
 qreal LazyDocumentLayout::indentOf(const QTextBlock &block) const
@@ -248,9 +272,12 @@ QTextBlock LazyDocumentLayout::blockAt(qreal y) const
     return block.isValid() ? block : document()->lastBlock();
 }
 
-void LazyDocumentLayout::heightChanged(const QTextBlock &block) const
+void LazyDocumentLayout::heightChanged(const QTextBlock &block, int before) const
 {
-    const_cast<LazyDocumentLayout *>(this)->heightsChanged(block);
+    auto *self = const_cast<LazyDocumentLayout *>(this);
+    self->heightsChanged(block);
+    emit self->blockHeightMeasured(
+        top(block), qreal(before) * m_unit, qreal(block.lineCount()) * m_unit);
 }
 
 // Blocks are measured before their geometry is given.
@@ -289,11 +316,11 @@ void LazyDocumentLayout::drawBlock(
     QPainter *painter, const PaintContext &context, const QTextBlock &block) const
 {
     QTextLayout *layout = block.layout();
-    const QPointF offset(0, top(block));
+    const QPointF offset = layout->position();
     painter->setPen(context.palette.color(QPalette::Text));
     // Overlays go with the drawing, not the layout: formats given to a block's layout count as a
     // change of the block, which the next edit would tell of as its own.
-    layout->draw(painter, offset,
+    layout->draw(painter, QPointF(),
         shownOverlays(block, context.clip.translated(-offset)) + selectionsIn(context, block),
         context.clip);
     const int start = block.position();
@@ -301,7 +328,7 @@ void LazyDocumentLayout::drawBlock(
     const bool preedit = cursor < -1 && !layout->preeditAreaText().isEmpty();
     if ((cursor >= start && cursor < start + block.length()) || preedit) {
         const int inBlock = preedit ? layout->preeditAreaPosition() - (cursor + 2) : cursor - start;
-        layout->drawCursor(painter, offset, inBlock, cursorWidth());
+        layout->drawCursor(painter, QPointF(), inBlock, cursorWidth());
     }
 }
 

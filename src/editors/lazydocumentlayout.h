@@ -49,6 +49,14 @@ public:
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    /// Lays out the blocks from height `top` down to `bottom` that are not laid out yet; true
+    /// when that changed the height of any.
+    bool layOutRange(qreal top, qreal bottom);
+
+signals:
+    /// Laying a block out changed its height from `before` to `after`; its top, at `top`, stays.
+    void blockHeightMeasured(qreal top, qreal before, qreal after);
+
 protected:
     void documentChanged(int position, int charsRemoved, int charsAdded) override;
 
@@ -76,13 +84,14 @@ private:
     bool unitFits() const;
     void estimate(const QTextBlock &block) const;
     void ensureLaidOut(const QTextBlock &block) const;
-    void layOut(const QTextBlock &block) const;
+    bool layOut(const QTextBlock &block) const;
     QTextOption textOption(const QTextBlock &block) const;
     qreal textWidth(const QTextBlock &block) const;
+    static qreal spacingBelow(const QTextBlock &block);
     qreal indentOf(const QTextBlock &block) const;
     qreal top(const QTextBlock &block) const;
     QTextBlock blockAt(qreal y) const;
-    void heightChanged(const QTextBlock &block) const;
+    void heightChanged(const QTextBlock &block, int before) const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
     QList<QTextLayout::FormatRange> shownOverlays(
         const QTextBlock &block, const QRectF &clip) const;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -45,7 +46,10 @@ TextView::TextView(QWidget *parent)
     setAutoFillBackground(true);
     LazyDocumentLayout::of(document());
     document()->setDefaultFont(paneFont());
+    followLayout();
     connect(this, &QTextEdit::currentCharFormatChanged, this, &TextView::dropStandInMark);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::caretMoved);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TextView::keepEndInSight);
 }
 
 void TextView::attachDocument(QTextDocument *document)
@@ -53,6 +57,7 @@ void TextView::attachDocument(QTextDocument *document)
     LazyDocumentLayout::of(document);
     document->setDefaultFont(paneFont());
     setDocument(document);
+    followLayout();
 }
 
 int TextView::currentLineIndex() const
@@ -101,6 +106,8 @@ bool TextView::isReturnKey(const QKeyEvent &event)
 
 void TextView::keyPressEvent(QKeyEvent *event)
 {
+    if (movesByPage(*event))
+        layOutNearbyPages();
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         emit hideRequested();
@@ -265,4 +272,78 @@ void TextView::routeEditActions(QMenu *menu)
     route("edit-redo", [this] { redoEdit(); });
     route("edit-cut", [this] { cutSelection(); });
     route("edit-delete", [this] { runUserEdit([this] { textCursor().removeSelectedText(); }, 0); });
+}
+
+bool TextView::movesByPage(const QKeyEvent &event)
+{
+    return event.matches(QKeySequence::MoveToPreviousPage)
+        || event.matches(QKeySequence::MoveToNextPage)
+        || event.matches(QKeySequence::SelectPreviousPage)
+        || event.matches(QKeySequence::SelectNextPage);
+}
+
+// A move by a page adds up the heights of the lines it passes as it goes; laid out first, they
+// are not measured halfway, and the caret goes as far as a page.
+void TextView::layOutNearbyPages()
+{
+    auto *layout = LazyDocumentLayout::of(document());
+    const QScrollBar *bar = verticalScrollBar();
+    const int page = viewport()->height();
+    while (layout->layOutRange(bar->value() - page, bar->value() + 2 * page)) {}
+}
+
+void TextView::followLayout()
+{
+    disconnect(m_anchorConnection);
+    m_anchorConnection = connect(LazyDocumentLayout::of(document()),
+        &LazyDocumentLayout::blockHeightMeasured, this, &TextView::keepAnchor);
+}
+
+// Heights are estimated until blocks are laid out; a block above the view that turns out taller
+// or shorter moves what is in sight by as much, unless the view scrolls by as much with it.
+void TextView::keepAnchor(qreal top, qreal before, qreal after)
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (top + before <= bar->value())
+        bar->setValue(bar->value() + qRound(after - before));
+}
+
+// The view has scrolled to the caret by the heights known then; once the blocks in sight are
+// laid out, the caret may have moved out of it. The view follows it again when the event is
+// over, so that an edit in progress is finished first, and only when the caret was in sight, so
+// that an edit elsewhere does not take the view away from where the user scrolled to.
+void TextView::caretMoved()
+{
+    if (m_caretFollowPending || !viewport()->rect().intersects(cursorRect()))
+        return;
+    m_caretFollowPending = true;
+    QMetaObject::invokeMethod(this, &TextView::keepCaretInSight, Qt::QueuedConnection);
+}
+
+void TextView::keepCaretInSight()
+{
+    m_caretFollowPending = false;
+    keepInSight([this] { ensureCursorVisible(); });
+}
+
+// A view scrolled to the end stays at the end while the blocks that come into sight are laid
+// out, so that it shows the last line whole.
+void TextView::keepEndInSight(int value)
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (value == bar->maximum())
+        keepInSight([bar] { bar->setValue(bar->maximum()); });
+}
+
+// Lays out the blocks in sight and follows, until laying out changes no more heights.
+void TextView::keepInSight(const std::function<void()> &follow)
+{
+    if (m_keepingInSight)
+        return;
+    const QScopedValueRollback keeping(m_keepingInSight, true);
+    auto *layout = LazyDocumentLayout::of(document());
+    const QScrollBar *bar = verticalScrollBar();
+    do
+        follow();
+    while (layout->layOutRange(bar->value(), bar->value() + viewport()->height()));
 }

@@ -91,10 +91,24 @@ private:
     bool mayReplaceLineBreak(const QKeyEvent *event) const;
     bool selectionHoldsLineBreak() const;
     void routeEditActions(QMenu *menu);
+    static bool movesByPage(const QKeyEvent &event);
+    void layOutNearbyPages();
+    void followLayout();
+    void keepAnchor(qreal top, qreal before, qreal after);
+    void caretMoved();
+    void keepCaretInSight();
+    void keepEndInSight(int value);
+    void keepInSight(const std::function<void()> &follow);
 
     int m_editDepth = 0;
     // Whether the button went down on the selection, where a drag of it may start.
     bool m_pressedOnSelection = false;
     // Stops the caret's blinking while the user leaves the view alone.
     CaretBlink *m_caretBlink;
+    // Keeps what is in sight in place when a block above it is measured.
+    QMetaObject::Connection m_anchorConnection;
+    // The caret is to be followed again once the current event is over.
+    bool m_caretFollowPending = false;
+    // Blocks coming into sight are being laid out; scrolls meanwhile follow nothing more.
+    bool m_keepingInSight = false;
 };

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: MIT
+// The panes' layout against Qt's own: the same text in a pane and in a QTextEdit that lays its
+// document out with Qt's document layout, at the same font, page, inset and size. Caret
+// rectangles, scroll positions and the geometry given to assistive technology must agree within
+// a pixel or two, in texts whose heights the pane can only estimate badly until it lays them out.
+#include "editors/clipview.h"
+#include "editors/textview.h"
+#include "text/textformat.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleTextInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+namespace {
+
+// How far the pane may be from Qt's layout, in pixels.
+constexpr int tolerance = 2;
+
+/// A text with a name for the test's output.
+struct Sample
+{
+    const char *name;
+    QString text;
+};
+
+void PrintTo(const Sample &sample, std::ostream *out)
+{
+    *out << sample.name;
+}
+
+// `count` copies of `line`, and a short last line.
+QString linesOf(const QString &line, int count)
+{
+    return (line + u'\n').repeated(count) + QStringLiteral("THE END");
+}
+
+QString longAndShort(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text
+            += i % 3 ? QStringLiteral("W%1\n").arg(i) : QStringLiteral("MW@ ").repeated(40) + u'\n';
+    return text + QStringLiteral("THE END");
+}
+
+const Sample samples[] = {
+    { "capitals", linesOf(QStringLiteral("WWWW MMMM ").repeated(20), 200) },
+    { "CJK",
+        linesOf(QString::fromUtf16(u"日本語の文章は平均の文字より幅が広い。").repeated(8), 200) },
+    { "long and short", longAndShort(300) },
+};
+
+/// A QTextEdit with the pane's inset, laying out with Qt's own document layout.
+class QtEdit : public QTextEdit
+{
+public:
+    QtEdit() { setViewportMargins(clipViewMargins()); }
+};
+
+void fill(QTextDocument &document, const QString &text)
+{
+    document.setDefaultFont(paneFont());
+    document.setPlainText(text);
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    all.setBlockFormat(paragraphFormat(0));
+}
+
+/// What a user does to both views.
+struct Move
+{
+    const char *name;
+    std::function<void(QTextEdit &)> apply;
+    // Whether the move takes the caret along; one that does not takes the view to the end.
+    bool followsCaret = true;
+};
+
+void press(QTextEdit &view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(&view, key, modifiers);
+}
+
+void dragToTheBottom(QTextEdit &view)
+{
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+}
+
+const Move moves[] = {
+    { "drag to the bottom", dragToTheBottom, false },
+    { "Ctrl+End", [](QTextEdit &v) { press(v, Qt::Key_End, Qt::ControlModifier); } },
+    { "PageUp", [](QTextEdit &v) { press(v, Qt::Key_PageUp); } },
+    { "PageUp again", [](QTextEdit &v) { press(v, Qt::Key_PageUp); } },
+    { "Up", [](QTextEdit &v) { press(v, Qt::Key_Up); } },
+    { "PageDown", [](QTextEdit &v) { press(v, Qt::Key_PageDown); } },
+    { "Ctrl+Home", [](QTextEdit &v) { press(v, Qt::Key_Home, Qt::ControlModifier); } },
+    { "PageDown from the top", [](QTextEdit &v) { press(v, Qt::Key_PageDown); } },
+    { "PageDown again", [](QTextEdit &v) { press(v, Qt::Key_PageDown); } },
+    { "End", [](QTextEdit &v) { press(v, Qt::Key_End); } },
+    { "Ctrl+Home then paste",
+        [](QTextEdit &v) {
+            press(v, Qt::Key_Home, Qt::ControlModifier);
+            press(v, Qt::Key_V, Qt::ControlModifier);
+        } },
+};
+
+class LayoutAgainstQtTest : public ::testing::TestWithParam<Sample>
+{
+protected:
+    void SetUp() override
+    {
+        fill(paneDocument, GetParam().text);
+        fill(qtDocument, GetParam().text);
+        pane.attachDocument(&paneDocument);
+        qt.setDocument(&qtDocument);
+        for (QTextEdit *view : views()) {
+            view->resize(400, 300);
+            view->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        }
+        settle();
+    }
+
+    std::array<QTextEdit *, 2> views() { return { &pane, &qt }; }
+
+    // Lets both views finish what a move began: the events it posted and a paint.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            for (QTextEdit *view : views())
+                view->viewport()->repaint();
+        }
+    }
+
+    // Where a move leaves the text the user moved to: the caret, or the end of the text.
+    static QRect watched(QTextEdit &view, const Move &move)
+    {
+        if (move.followsCaret)
+            return view.cursorRect();
+        QTextCursor end(view.document());
+        end.movePosition(QTextCursor::End);
+        return view.cursorRect(end);
+    }
+
+    // A character's rectangle as assistive technology gets it, from the view's top left.
+    static QRect accessibleRect(QTextEdit &view, int position)
+    {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&view);
+        const QRect rect = accessible->textInterface()->characterRect(position);
+        return rect.translated(-view.viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+
+    static void expectNear(const QRect &paneRect, const QRect &qtRect, const char *what)
+    {
+        EXPECT_NEAR(paneRect.top(), qtRect.top(), tolerance) << what;
+        EXPECT_NEAR(paneRect.left(), qtRect.left(), tolerance) << what;
+        EXPECT_NEAR(paneRect.height(), qtRect.height(), tolerance) << what;
+    }
+
+    QTextDocument paneDocument;
+    QTextDocument qtDocument;
+    TextView pane;
+    QtEdit qt;
+};
+
+// After each move the caret is in sight, where Qt's layout puts it, so both views show the same
+// text at the same height; a drag to the bottom shows the last line whole.
+TEST_P(LayoutAgainstQtTest, MovesEndWhereQtsLayoutEnds)
+{
+    QApplication::clipboard()->setText(GetParam().text);
+    for (const Move &move : moves) {
+        for (QTextEdit *view : views())
+            move.apply(*view);
+        settle();
+        const QRect rect = watched(pane, move);
+        EXPECT_TRUE(pane.viewport()->rect().contains(rect)) << move.name << " at " << rect.top();
+        expectNear(rect, watched(qt, move), move.name);
+    }
+}
+
+// Assistive technology gets each character where it is drawn: at the caret after Ctrl+End, and
+// on the lines in sight around it.
+TEST_P(LayoutAgainstQtTest, AccessibleCharactersAreWhereQtsLayoutPutsThem)
+{
+    for (QTextEdit *view : views())
+        press(*view, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    const int end = paneDocument.characterCount() - 2;
+    QList<int> positions = { end, end - 3 };
+    for (const int y : { 5, pane.viewport()->height() / 3, pane.viewport()->height() * 2 / 3 }) {
+        const int hit = pane.cursorForPosition(QPoint(30, y)).position();
+        positions << hit << hit + 1;
+    }
+    for (const int position : positions) {
+        const std::string what = "position " + std::to_string(position);
+        expectNear(accessibleRect(pane, position), accessibleRect(qt, position), what.c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, LayoutAgainstQtTest, ::testing::ValuesIn(samples));
+
+} // namespace
