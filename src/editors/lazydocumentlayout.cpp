@@ -15,7 +15,8 @@ namespace {
 // The line count the document gives a block it has just made.
 constexpr int unmeasured = 1;
 
-// However deep a block is indented, its lines keep room for this many average characters.
+// However deep a block is indented, its lines keep room for this many average characters, as
+// far as the page has room for them.
 constexpr qreal minimumColumns = 8;
 
 // A block at least this long keeps its shaped text after layout: asking where a position is,
@@ -143,8 +144,8 @@ LazyDocumentLayout::Metrics LazyDocumentLayout::currentMetrics() const
 
 void LazyDocumentLayout::estimate(const QTextBlock &block) const
 {
-    const qreal lines
-        = std::ceil((block.length() - 1) * m_metrics.averageCharWidth / textWidth(block));
+    const qreal width = qMax(textWidth(block), m_metrics.averageCharWidth);
+    const qreal lines = std::ceil((block.length() - 1) * m_metrics.averageCharWidth / width);
     const qreal height = block.blockFormat().topMargin() + qMax(lines, 1.0) * m_metrics.lineHeight
         + spacingBelow(block);
     const int lineCount = stored(height);
@@ -254,7 +255,8 @@ qreal LazyDocumentLayout::textWidth(const QTextBlock &block) const
 {
     const qreal width = m_metrics.pageWidth - 2 * document()->documentMargin() - indentOf(block)
         - block.blockFormat().rightMargin();
-    return qMax(width, minimumColumns * m_metrics.averageCharWidth);
+    // On a page too narrow for a character, each line still holds one, as in Qt's own layout.
+    return qMax(width, 0.0);
 }
 
 qreal LazyDocumentLayout::top(const QTextBlock &block) const

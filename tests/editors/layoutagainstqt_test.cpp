@@ -21,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -117,17 +118,18 @@ const Move moves[] = {
         } },
 };
 
-class LayoutAgainstQtTest : public ::testing::TestWithParam<Sample>
+/// A pane and a QTextEdit showing the same text.
+class TwoViews : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void show(const QString &text, int width = 400)
     {
-        fill(paneDocument, GetParam().text);
-        fill(qtDocument, GetParam().text);
+        fill(paneDocument, text);
+        fill(qtDocument, text);
         pane.attachDocument(&paneDocument);
         qt.setDocument(&qtDocument);
         for (QTextEdit *view : views()) {
-            view->resize(400, 300);
+            view->resize(width, 300);
             view->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         }
@@ -146,14 +148,13 @@ protected:
         }
     }
 
-    // Where a move leaves the text the user moved to: the caret, or the end of the text.
-    static QRect watched(QTextEdit &view, const Move &move)
+    // The caret rectangle of a position, in the coordinates of the whole text.
+    static QRect caretAt(QTextEdit &view, int position)
     {
-        if (move.followsCaret)
-            return view.cursorRect();
-        QTextCursor end(view.document());
-        end.movePosition(QTextCursor::End);
-        return view.cursorRect(end);
+        QTextCursor cursor(view.document());
+        cursor.setPosition(position);
+        return view.cursorRect(cursor).translated(
+            view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
     }
 
     // A character's rectangle as assistive technology gets it, from the view's top left.
@@ -175,6 +176,22 @@ protected:
     QTextDocument qtDocument;
     TextView pane;
     QtEdit qt;
+};
+
+class LayoutAgainstQtTest : public TwoViews, public ::testing::WithParamInterface<Sample>
+{
+protected:
+    void SetUp() override { show(GetParam().text); }
+
+    // Where a move leaves the text the user moved to: the caret, or the end of the text.
+    static QRect watched(QTextEdit &view, const Move &move)
+    {
+        if (move.followsCaret)
+            return view.cursorRect();
+        QTextCursor end(view.document());
+        end.movePosition(QTextCursor::End);
+        return view.cursorRect(end);
+    }
 };
 
 // After each move the caret is in sight, where Qt's layout puts it, so both views show the same
@@ -212,5 +229,66 @@ TEST_P(LayoutAgainstQtTest, AccessibleCharactersAreWhereQtsLayoutPutsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(, LayoutAgainstQtTest, ::testing::ValuesIn(samples));
+
+/// A line shown at a window width.
+struct Line
+{
+    const char *name;
+    QString text;
+    int width;
+};
+
+void PrintTo(const Line &line, std::ostream *out)
+{
+    *out << line.name;
+}
+
+const Line lines[] = {
+    { "letters and digits, narrow", QStringLiteral("abcdefghijklmnopqrstuvwxyz 0123456789"), 110 },
+    { "capitals, narrow", QStringLiteral("WWWWWWWWWWWW MMMMMMMM"), 110 },
+    { "CJK, narrow", QString::fromUtf16(u"日本語の文章は幅が広い"), 110 },
+    { "a word longer than the line", QString(300, u'a'), 400 },
+    { "Hebrew with a Latin word", QString::fromUtf16(u"שלום עולם hello עולם"), 400 },
+    { "Hebrew, narrow", QString::fromUtf16(u"שלום עולם hello עולם"), 110 },
+    { "Arabic", QString::fromUtf16(u"مرحبا بالعالم، هذا نص طويل بعض الشيء"), 400 },
+};
+
+class LineAgainstQtTest : public TwoViews, public ::testing::WithParamInterface<Line>
+{
+protected:
+    void SetUp() override { show(GetParam().text, GetParam().width); }
+
+    // The positions that a click somewhere on the page reaches.
+    static std::set<int> reachable(QTextDocument &document)
+    {
+        const QAbstractTextDocumentLayout *layout = document.documentLayout();
+        const QSizeF size = layout->documentSize();
+        std::set<int> positions;
+        for (qreal y = 0; y < size.height(); y += 2) {
+            for (qreal x = 0; x < size.width(); ++x)
+                positions.insert(layout->hitTest(QPointF(x, y), Qt::FuzzyHit));
+        }
+        return positions;
+    }
+};
+
+// Every character of the line is where Qt's layout puts it, within the page, and a click on the
+// page reaches every position that it reaches in Qt's layout, which are all of them: at any
+// width the line wraps within the page, and a right-to-left one keeps to the right.
+TEST_P(LineAgainstQtTest, EveryCharacterIsWhereQtsLayoutPutsItAndCanBeHit)
+{
+    const int width = pane.viewport()->width();
+    for (int position = 0; position < paneDocument.characterCount() - 1; ++position) {
+        const std::string what = "position " + std::to_string(position);
+        const QRect caret = caretAt(pane, position);
+        expectNear(caret, caretAt(qt, position), what.c_str());
+        EXPECT_GE(caret.left(), 0) << what;
+        EXPECT_LE(caret.right(), width) << what;
+    }
+    EXPECT_EQ(reachable(paneDocument), reachable(qtDocument));
+    EXPECT_EQ(reachable(paneDocument).size(), paneDocument.characterCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(, LineAgainstQtTest, ::testing::ValuesIn(lines));
 
 } // namespace
