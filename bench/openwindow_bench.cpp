@@ -2,7 +2,8 @@
 // Opening a document until its window has been painted once, against a plain text editor showing
 // the same file's text: the time in this process, and the peak memory of each in a process of
 // its own. A 10 MiB document against a QTextEdit; a 60 MiB one, and one whose Doing text is a
-// single 1 MiB line, against a QPlainTextEdit.
+// single 1 MiB line of words, against a QPlainTextEdit; one whose Doing text is a single 1 MiB
+// word against the document of the line of words, as the plain editors take minutes over it.
 #include "benchdocuments.h"
 #include "document/dialogprompts.h"
 #include "document/document.h"
@@ -25,8 +26,9 @@ namespace {
 
 constexpr qsizetype MiB = 1024 * 1024;
 
-// The plain editor that a document's opening is measured against.
-enum class Baseline { TextEdit, PlainTextEdit };
+// What a document's opening is measured against: a plain editor, or the opening of the
+// document whose Doing text is a 1 MiB line of words.
+enum class Baseline { TextEdit, PlainTextEdit, LineOfWords };
 
 /// A document to open, and what its opening must keep within against the plain editor.
 struct OpenCase
@@ -46,7 +48,11 @@ const OpenCase cases[] = {
     { "60 MiB", [] { return generatedDocument(60 * MiB); }, Baseline::PlainTextEdit, 1.5, 1.5 },
     { "1 MiB line", [] { return encodeFile(longDoingLine(MiB)); }, Baseline::PlainTextEdit, 1.5,
         0 },
+    { "1 MiB word", [] { return encodeFile(longDoingWord(MiB)); }, Baseline::LineOfWords, 1.5, 0 },
 };
+
+// The case whose opening a LineOfWords case is measured against.
+constexpr const char *lineOfWords = "openDocument/1 MiB line";
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -101,18 +107,22 @@ std::string withCase(const std::string &name, const OpenCase &openCase, const ch
     return openCase.name.empty() ? name : name + between + openCase.name;
 }
 
-// Registers the case's two benchmarks and gives its timing target.
+// Registers the case's benchmarks, its own and its plain editor's if it has one, and gives its
+// timing target.
 BenchTarget registerCase(const OpenCase &openCase, const QString &path)
 {
     const std::string document = withCase("openDocument", openCase, "/");
     const std::string plain = withCase("openPlain", openCase, "/");
+    const std::string name = withCase("open and paint", openCase, ", ");
     benchmark::RegisterBenchmark(document.c_str(), openDocument, path)
         ->Unit(benchmark::kMillisecond);
+    if (openCase.baseline == Baseline::LineOfWords)
+        return { name, document, lineOfWords, openCase.timeLimit };
     benchmark::RegisterBenchmark(plain.c_str(), [&openCase, path](benchmark::State &state) {
         for (auto _ : state)
             openPlain(openCase.baseline, path);
     })->Unit(benchmark::kMillisecond);
-    return { withCase("open and paint", openCase, ", "), document, plain, openCase.timeLimit };
+    return { name, document, plain, openCase.timeLimit };
 }
 
 // The high-water mark of this process's resident memory. Unlike getrusage's, it starts anew

@@ -16,6 +16,17 @@ FileSections shortLists()
     return sections;
 }
 
+// One open task whose file line is `bytes` bytes, its text `pattern` over and over.
+FileSections longDoingTask(qsizetype bytes, const QString &pattern)
+{
+    FileSections sections;
+    ListItem task;
+    const qsizetype textBytes = bytes - formatDoingLine(task).size();
+    task.text = pattern.repeated(textBytes / pattern.size() + 1).first(textBytes);
+    sections.doing = { task };
+    return sections;
+}
+
 } // namespace
 
 FileSections tallDistractions(int paragraphs)
@@ -31,12 +42,12 @@ FileSections tallDistractions(int paragraphs)
 
 FileSections longDoingLine(qsizetype bytes)
 {
-    FileSections sections;
-    const QString words = QStringLiteral(
-        "write the summary for 25m, then read the notes about the trains, the plans and tea; ");
-    ListItem task;
-    const qsizetype textBytes = bytes - formatDoingLine(task).size();
-    task.text = words.repeated(textBytes / words.size() + 1).first(textBytes);
-    sections.doing = { task };
-    return sections;
+    return longDoingTask(bytes,
+        QStringLiteral("write the summary for 25m, then read the notes about the trains, the plans "
+                       "and tea; "));
+}
+
+FileSections longDoingWord(qsizetype bytes)
+{
+    return longDoingTask(bytes, QStringLiteral("a"));
 }

@@ -13,3 +13,7 @@ FileSections tallDistractions(int paragraphs);
 /// A document whose Doing section is one open task, a file line of `bytes` bytes of words with
 /// durations ("25m") among them and no line feed.
 FileSections longDoingLine(qsizetype bytes);
+
+/// A document whose Doing section is one open task, a file line of `bytes` bytes whose text is a
+/// single word, such as a pasted blob of base64, with no space and no line feed.
+FileSections longDoingWord(qsizetype bytes);

@@ -35,4 +35,16 @@ TEST(HugeDocuments, ALongDoingLineIsOneFileLineOfTheBytesAskedAndReadsBackAsMade
     EXPECT_TRUE(read == sections);
 }
 
+TEST(HugeDocuments, ALongDoingWordIsOneFileLineOfOneWordAndReadsBackAsMade)
+{
+    const FileSections sections = longDoingWord(mebibyte);
+    const QByteArray file = encodeFile(sections);
+    const QByteArray doing = file.first(file.indexOf(sectionSeparator().toUtf8()));
+    EXPECT_EQ(doing.size(), mebibyte);
+    EXPECT_EQ(sections.doing.last().text.count(u'a'), sections.doing.last().text.size());
+    FileSections read;
+    ASSERT_TRUE(decodeFile(file, read).ok());
+    EXPECT_TRUE(read == sections);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -23,12 +24,52 @@ constexpr qreal minimumColumns = 8;
 // or drawing, would otherwise shape the whole block again each time.
 constexpr int keptShapingLength = 16 * 1024;
 
+// A block at least this long has each line checked for a word longer than the line. Qt's word
+// wrapping, before it breaks such a word anywhere, looks for its end, which takes a time that
+// grows with the square of the word's length; a shorter block takes a few milliseconds at most.
+constexpr int checkedWordLength = 16 * 1024;
+
 // The height of all blocks together stays below this many pixels, and below this many units of
 // the document's line counts; a taller document keeps its heights in units of several pixels.
 constexpr qint64 heightLimit = INT_MAX / 4;
 
 // The page width when the document has none: lines are not wrapped.
 constexpr qreal unwrappedWidth = qreal(INT_MAX) / 4;
+
+// Whether a line may break before one of the characters of `text` from `from` up to `to`.
+bool breaksBetween(const QString &text, int from, int to)
+{
+    to = qMin(to, int(text.size()));
+    if (to - from < 2)
+        return false;
+    // A line may break after a space; most lines have one near their start.
+    for (int i = from; i + 1 < to; ++i) {
+        if (text[i].isSpace())
+            return true;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.constData() + from, to - from);
+    const qsizetype next = finder.toNextBoundary();
+    return next > 0 && next < to - from;
+}
+
+// Lays out a line of `text` that starts in a word longer than `window` characters, breaking it
+// anywhere at once: the line is the one word wrapping gives, as the word fills it. Gives false,
+// with the line to be laid out still, for a line that does not start in such a word.
+bool layOutInLongWord(
+    const QString &text, QTextLayout *layout, QTextLine &line, qreal width, int window)
+{
+    const int start = line.textStart();
+    if (breaksBetween(text, start, start + window))
+        return false;
+    const QTextOption option = layout->textOption();
+    QTextOption anywhere = option;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    layout->setTextOption(anywhere);
+    line.setLineWidth(width);
+    layout->setTextOption(option);
+    const int end = start + line.textLength();
+    return end <= start + window || !breaksBetween(text, start, end);
+}
 
 } // namespace
 
@@ -197,11 +238,14 @@ bool LazyDocumentLayout::layOut(const QTextBlock &block) const
     const QTextBlockFormat format = block.blockFormat();
     const qreal x = document()->documentMargin() + indentOf(block);
     const qreal width = textWidth(block);
+    const int window = longWordWindow(block, width);
+    const QString text = window > 0 ? block.text() : QString();
     qreal y = format.topMargin();
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
-        line.setLineWidth(width);
+        if (window == 0 || !layOutInLongWord(text, layout, line, width, window))
+            line.setLineWidth(width);
         line.setPosition(QPointF(x, y));
         y += line.height();
     }
@@ -225,6 +269,16 @@ bool LazyDocumentLayout::layOutRange(qreal top, qreal bottom)
             changed = layOut(block) || changed;
     }
     return changed;
+}
+
+// How many characters make a word longer than a line of the block, which its lines are checked
+// for; 0 when they are not.
+int LazyDocumentLayout::longWordWindow(const QTextBlock &block, qreal width) const
+{
+    if (block.length() < checkedWordLength
+        || document()->defaultTextOption().wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere)
+        return 0;
+    return 2 + int(2 * width / m_metrics.averageCharWidth);
 }
 
 // Each block runs in the direction its text gives it, and a right-to-left one is aligned to the

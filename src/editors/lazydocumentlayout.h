@@ -85,6 +85,7 @@ private:
     void estimate(const QTextBlock &block) const;
     void ensureLaidOut(const QTextBlock &block) const;
     bool layOut(const QTextBlock &block) const;
+    int longWordWindow(const QTextBlock &block, qreal width) const;
     QTextOption textOption(const QTextBlock &block) const;
     qreal textWidth(const QTextBlock &block) const;
     static qreal spacingBelow(const QTextBlock &block);

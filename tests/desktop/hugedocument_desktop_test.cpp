@@ -126,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Documents, HugeDocumentDesktop,
             { "ctrl+1", "ctrl+End" },
             [](FileSections &sections, const QString &text) {
                 sections.doing.last().text += text;
+            } },
+        HugeDocument { "LongDoingWord", [] { return longDoingWord(longLineBytes); },
+            { "ctrl+1", "ctrl+End" },
+            [](FileSections &sections, const QString &text) {
+                sections.doing.last().text += text;
             } }),
     [](const ::testing::TestParamInfo<HugeDocument> &info) {
         return std::string(info.param.name);

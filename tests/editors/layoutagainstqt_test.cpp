@@ -230,6 +230,40 @@ TEST_P(LayoutAgainstQtTest, AccessibleCharactersAreWhereQtsLayoutPutsThem)
 
 INSTANTIATE_TEST_SUITE_P(, LayoutAgainstQtTest, ::testing::ValuesIn(samples));
 
+// Where each line of the first block starts.
+QList<int> lineStarts(QTextDocument &document)
+{
+    const QTextBlock block = document.firstBlock();
+    document.documentLayout()->blockBoundingRect(block);
+    QList<int> starts;
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        starts.append(block.layout()->lineAt(i).textStart());
+    return starts;
+}
+
+// A line far longer than the page breaks where Qt's layout breaks it: a word longer than a line
+// anywhere, other words at their ends.
+TEST_F(TwoViews, ALongLineBreaksWhereQtsLayoutBreaksIt)
+{
+    const QString words = QStringLiteral("some words, then more of them ").repeated(40);
+    const struct
+    {
+        const char *name;
+        QString text;
+    } texts[] = {
+        { "one long word", QString(20000, u'a') },
+        { "words around a long word", words + QString(20000, u'b') + words },
+        { "narrow letters in a long word", QStringLiteral("il").repeated(10000) + words },
+        { "CJK", QString::fromUtf16(u"日本語の文章は幅が広い。").repeated(2000) },
+    };
+    for (const auto &t : texts) {
+        show(t.text);
+        const QList<int> starts = lineStarts(paneDocument);
+        EXPECT_GT(starts.size(), 10) << t.name;
+        EXPECT_EQ(starts, lineStarts(qtDocument)) << t.name;
+    }
+}
+
 /// A line shown at a window width.
 struct Line
 {
