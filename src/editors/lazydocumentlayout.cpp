@@ -220,7 +220,8 @@ bool LazyDocumentLayout::unitFits() const
 }
 
 // A block's layout also carries the block's top, as Qt's own document layout leaves it, for
-// those that read a position straight from the layout, such as assistive technology.
+// those that read a position straight from the layout, such as assistive technology; it is set
+// again at each look, as the heights above may have changed since.
 void LazyDocumentLayout::ensureLaidOut(const QTextBlock &block) const
 {
     if (!block.isValid())
@@ -233,6 +234,7 @@ void LazyDocumentLayout::ensureLaidOut(const QTextBlock &block) const
 bool LazyDocumentLayout::layOut(const QTextBlock &block) const
 {
     QTextLayout *layout = block.layout();
+    layout->setPosition(QPointF(0, top(block)));
     layout->setTextOption(textOption(block));
     layout->setCacheEnabled(block.length() >= keptShapingLength);
     const QTextBlockFormat format = block.blockFormat();

@@ -209,13 +209,15 @@ TEST_P(LayoutAgainstQtTest, MovesEndWhereQtsLayoutEnds)
     }
 }
 
-// Assistive technology gets each character where it is drawn: at the caret after Ctrl+End, and
-// on the lines in sight around it.
+// Assistive technology gets each character where it is drawn: on the lines in sight after
+// Ctrl+End and PageUp, and at the end, now a page below the view.
 TEST_P(LayoutAgainstQtTest, AccessibleCharactersAreWhereQtsLayoutPutsThem)
 {
-    for (QTextEdit *view : views())
-        press(*view, Qt::Key_End, Qt::ControlModifier);
-    settle();
+    for (const Qt::Key key : { Qt::Key_End, Qt::Key_PageUp }) {
+        for (QTextEdit *view : views())
+            press(*view, key, key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+        settle();
+    }
     const int end = paneDocument.characterCount() - 2;
     QList<int> positions = { end, end - 3 };
     for (const int y : { 5, pane.viewport()->height() / 3, pane.viewport()->height() * 2 / 3 }) {
