@@ -66,6 +66,24 @@ TEST_F(LazyDocumentLayoutTest, OnlyTheBlocksInSightAreLaidOut)
     EXPECT_EQ(linesOf(document.findBlockByNumber(blocks / 2)), 0);
 }
 
+// A block above the view that turns out taller than estimated, once laid out, scrolls the view
+// with it, so that the text in sight stays where it was.
+TEST_F(LazyDocumentLayoutTest, MeasuringABlockAboveTheViewKeepsTheTextInSight)
+{
+    show(QStringLiteral("WWWW MMMM WWWW MMMM WWWW MMMM WWWW MMMM\n").repeated(3000));
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    view.repaint();
+    const QTextCursor inSight = view.cursorForPosition(QPoint(5, view.viewport()->height() / 2));
+    const QRect before = view.cursorRect(inSight);
+    const int value = bar->value();
+    const QTextBlock above = document.findBlockByNumber(inSight.blockNumber() - 20);
+    ASSERT_EQ(linesOf(above), 0);
+    layout()->blockBoundingRect(above);
+    EXPECT_GT(bar->value(), value);
+    EXPECT_EQ(view.cursorRect(inSight), before);
+}
+
 // Geometry, drawing and hits agree: a position's caret rectangle hits that position again, on
 // plain, indented, wrapped and far-away blocks.
 TEST_F(LazyDocumentLayoutTest, CaretRectanglesHitTheirPositions)
