@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -33,6 +34,9 @@ constexpr char clientName[] = "quillfold/" QUILLFOLD_VERSION;
 constexpr char sendingRecordName[] = "sending-record.json";
 // How much of a refusal's explanation the log repeats.
 constexpr qsizetype maxExplanationLength = 200;
+// The most of an answer's body that is read: the explanation needs its start, nothing else its
+// rest, and a server must not be able to fill the memory with an endless one.
+constexpr qsizetype maxAnswerBodySize = 4096;
 
 // The signal handler needs process-wide state anyway; the running client and the launch
 // timing sit beside it so that main and the first window can reach them.
@@ -44,6 +48,15 @@ qint64 s_launchDurationNs = -1;
 QString nameFilter(const char *suffix)
 {
     return QLatin1Char('*') + QLatin1String(suffix);
+}
+
+// Moves what the reply holds into body, up to its most; true once body is full. An aborted
+// reply is closed and holds nothing.
+bool takeAnswerBody(QNetworkReply *reply, QByteArray &body)
+{
+    if (reply->isOpen())
+        body.append(reply->read(maxAnswerBodySize - body.size()));
+    return body.size() >= maxAnswerBodySize;
 }
 
 bool isDelivered(int status)
@@ -62,11 +75,10 @@ void warnRefused(const QJsonObject &event, const QString &status, const QString 
 
 // Why the server refused a request, in its own words: the X-Sentry-Error header or the detail
 // of a JSON body, else the start of the body.
-QString explanation(QNetworkReply *reply)
+QString explanation(QNetworkReply *reply, const QByteArray &body)
 {
     QByteArray text = reply->rawHeader("X-Sentry-Error");
     if (text.isEmpty()) {
-        const QByteArray body = reply->readAll();
         const QString detail = QJsonDocument::fromJson(body).object().value("detail").toString();
         text = detail.isEmpty() ? body.simplified() : detail.toUtf8();
     }
@@ -269,23 +281,32 @@ void CrashReporter::post(const QJsonObject &event, const Answered &answered)
     m_clientReportInFlight = !clientReport.isEmpty() || m_clientReportInFlight;
     ++m_outstanding;
     QNetworkReply *reply = m_network->post(request(), body(event, clientReport));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, event, clientReport, answered] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        m_record.takeAnswer(status, reply->rawHeader("X-Sentry-Rate-Limits"),
-            reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
-        if (!clientReport.isEmpty()) {
-            m_clientReportInFlight = false;
-            if (isDelivered(status))
-                m_record.reported(clientReport);
-        }
-        const QString outcome = status == 0 ? reply->errorString() : QString::number(status);
-        if (!isUnanswered(status) && !isDelivered(status))
-            warnRefused(event, outcome, explanation(reply));
-        answered(status, outcome);
-        reply->deleteLater();
-        --m_outstanding;
-        emitIdleWhenDone();
+    const auto answerBody = std::make_shared<QByteArray>();
+    reply->setReadBufferSize(maxAnswerBodySize);
+    connect(reply, &QNetworkReply::readyRead, this, [reply, answerBody] {
+        // Aborting drops the reply's buffer, so what is kept is read out first.
+        if (takeAnswerBody(reply, *answerBody))
+            reply->abort();
     });
+    connect(reply, &QNetworkReply::finished, this,
+        [this, reply, event, clientReport, answered, answerBody] {
+            takeAnswerBody(reply, *answerBody);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            m_record.takeAnswer(status, reply->rawHeader("X-Sentry-Rate-Limits"),
+                reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
+            if (!clientReport.isEmpty()) {
+                m_clientReportInFlight = false;
+                if (isDelivered(status))
+                    m_record.reported(clientReport);
+            }
+            const QString outcome = status == 0 ? reply->errorString() : QString::number(status);
+            if (!isUnanswered(status) && !isDelivered(status))
+                warnRefused(event, outcome, explanation(reply, *answerBody));
+            answered(status, outcome);
+            reply->deleteLater();
+            --m_outstanding;
+            emitIdleWhenDone();
+        });
 }
 
 QNetworkRequest CrashReporter::request() const

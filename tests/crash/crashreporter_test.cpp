@@ -195,6 +195,49 @@ INSTANTIATE_TEST_SUITE_P(Answers, CrashReporterAnswerTest,
             false, {}, true, false }),
     [](const ::testing::TestParamInfo<Answer> &info) { return std::string(info.param.name); });
 
+struct EndlessAnswer
+{
+    const char *name;
+    int status;
+    // Why the report was dropped, as the next envelope tells the server; empty: delivered.
+    QString dropReason;
+
+    friend void PrintTo(const EndlessAnswer &a, std::ostream *out) { *out << a.name; }
+};
+
+class CrashReporterEndlessAnswerTest : public CrashReporterTest,
+                                       public ::testing::WithParamInterface<EndlessAnswer>
+{};
+
+// An answer whose body never ends is read no further than its start: the request ends, and
+// its status counts as the whole answer's would.
+TEST_P(CrashReporterEndlessAnswerTest, ReadsOnlyTheStartOfAnAnswer)
+{
+    LoopbackHttpServer server(GetParam().status);
+    server.setEndlessBody();
+    plant(reportName(1));
+    run(server.endpoint(key, project));
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(pending().isEmpty());
+
+    LoopbackHttpServer next(200);
+    plant(reportName(2));
+    run(next.endpoint(key, project));
+    ASSERT_EQ(next.requests().size(), 1);
+    const QJsonArray dropped
+        = next.requests().first().payload("client_report").value("discarded_events").toArray();
+    const QJsonObject drop { { "reason", GetParam().dropReason }, { "category", "error" },
+        { "quantity", 1 } };
+    EXPECT_EQ(dropped, GetParam().dropReason.isEmpty() ? QJsonArray() : QJsonArray { drop });
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CrashReporterEndlessAnswerTest,
+    ::testing::Values(
+        EndlessAnswer { "ok", 200, {} }, EndlessAnswer { "tooLarge", 413, "send_error" }),
+    [](const ::testing::TestParamInfo<EndlessAnswer> &info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(CrashReporterTest, KeepsTheNewestTwentyReports)
 {
     LoopbackHttpServer server(202);

@@ -89,10 +89,32 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
         buffer->append(socket->readAll());
         if (!takeRequest(*buffer))
             return;
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\n" + m_headers
-            + "Content-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
+        answer(socket);
         emit requestReceived();
+    });
+}
+
+void LoopbackHttpServer::answer(QTcpSocket *socket)
+{
+    const QByteArray head = "HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\n" + m_headers;
+    if (m_endlessBody) {
+        socket->write(head + "Connection: close\r\n\r\n");
+        streamWithoutEnd(socket);
+        return;
+    }
+    socket->write(head + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+}
+
+// A body without a length ends only when the connection does; more goes out whenever what
+// was written is taken.
+void LoopbackHttpServer::streamWithoutEnd(QTcpSocket *socket)
+{
+    const QByteArray chunk(65536, 'x');
+    socket->write(chunk);
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
+        if (socket->bytesToWrite() < chunk.size())
+            socket->write(chunk);
     });
 }
 

@@ -7,7 +7,8 @@
 #include <QTcpServer>
 
 /// An HTTP server on 127.0.0.1 that records each request and answers it with one chosen
-/// status, chosen headers and an empty body. A gzipped body is recorded unpacked.
+/// status, chosen headers and an empty body, or one without end. A gzipped body is recorded
+/// unpacked.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,9 @@ public:
     {
         m_headers += name + ": " + value + "\r\n";
     }
+    /// Answers with a body that never ends, written as fast as the client takes it, until the
+    /// client closes the connection.
+    void setEndlessBody() { m_endlessBody = true; }
     /// Stops listening, so that connections are refused.
     void close() { m_server.close(); }
     const QList<Request> &requests() const { return m_requests; }
@@ -55,9 +59,12 @@ signals:
 private:
     void serve(QTcpSocket *socket);
     bool takeRequest(QByteArray &buffer);
+    void answer(QTcpSocket *socket);
+    void streamWithoutEnd(QTcpSocket *socket);
 
     QTcpServer m_server;
     int m_status;
     QByteArray m_headers;
+    bool m_endlessBody = false;
     QList<Request> m_requests;
 };
