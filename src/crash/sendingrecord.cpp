@@ -8,33 +8,45 @@
 #include <QJsonDocument>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 // How long a 429 stops sending when it says nothing of how long.
 constexpr int defaultRetryAfterSeconds = 60;
+// The longest that any answer stops sending; a longer wait, "inf" or "nan" is taken as this.
+constexpr qint64 maxDelaySeconds = 24 * 60 * 60;
 
 QString discardKey(const QString &reason, const QString &category)
 {
     return reason + QLatin1Char(' ') + category;
 }
 
-QDateTime after(const QDateTime &now, double seconds)
+// The time a delay in seconds, as both headers give it, ends; none when it is no number or
+// less than none.
+std::optional<QDateTime> afterDelay(const QByteArray &text, const QDateTime &now)
 {
+    bool isNumber = false;
+    const double seconds = text.trimmed().toDouble(&isNumber);
+    if (!isNumber || seconds < 0)
+        return std::nullopt;
+    if (std::isnan(seconds) || seconds >= maxDelaySeconds)
+        return now.addSecs(maxDelaySeconds);
     return now.addMSecs(qint64(seconds * 1000));
 }
 
 // Retry-After gives either seconds or an HTTP date.
 QDateTime retryAfterTime(const QByteArray &value, const QDateTime &now)
 {
-    bool isNumber = false;
-    const double seconds = value.trimmed().toDouble(&isNumber);
-    if (isNumber && seconds >= 0)
-        return after(now, seconds);
+    if (const std::optional<QDateTime> until = afterDelay(value, now))
+        return *until;
     const QDateTime date
         = QDateTime::fromString(QString::fromLatin1(value.trimmed()), Qt::RFC2822Date);
-    return date.isValid() ? date : now.addSecs(defaultRetryAfterSeconds);
+    if (!date.isValid())
+        return now.addSecs(defaultRetryAfterSeconds);
+    return std::min(date, now.addSecs(maxDelaySeconds));
 }
 
 } // namespace
@@ -58,12 +70,11 @@ void SendingRecord::takeAnswer(
     if (!rateLimits.trimmed().isEmpty()) {
         for (const QByteArray &entry : rateLimits.split(',')) {
             const QList<QByteArray> fields = entry.trimmed().split(':');
-            bool isNumber = false;
-            const double seconds = fields.value(0).toDouble(&isNumber);
-            if (!isNumber || seconds < 0)
+            const std::optional<QDateTime> until = afterDelay(fields.value(0), now);
+            if (!until)
                 continue;
             for (const QByteArray &category : fields.value(1).split(';'))
-                limit(QString::fromLatin1(category.trimmed()), after(now, seconds));
+                limit(QString::fromLatin1(category.trimmed()), *until);
         }
     } else if (status == 429) {
         limit(QString(), retryAfterTime(retryAfter, now));

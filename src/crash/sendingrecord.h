@@ -22,7 +22,8 @@ public:
     /// Takes in an answer of the server, received at now: the status, and the values of its
     /// X-Sentry-Rate-Limits and Retry-After headers (empty when absent). The rate limits header
     /// counts on every answer; without it, a 429 stops every category for Retry-After's
-    /// seconds, or for 60 when it gives none.
+    /// seconds, or for 60 when it gives none. No answer stops a category for more than a day;
+    /// "inf" and "nan" stand for that day.
     void takeAnswer(int status, const QByteArray &rateLimits, const QByteArray &retryAfter,
         const QDateTime &now);
 
