@@ -112,12 +112,22 @@ QString writeAll(int fd, QByteArrayView bytes)
     return QString();
 }
 
+// Some filesystems refuse a truncation that does not shorten the file (FAT served through
+// FUSE, where the save is written in place), so a file that has the length already is left so.
+int cutTo(int fd, off_t length)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return -1;
+    return status.st_size == length ? 0 : ::ftruncate(fd, length);
+}
+
 // Writes `bytes` over the open file from its first byte, cuts it to their length and syncs it.
 QString overwrite(int fd, QByteArrayView bytes)
 {
     if (const QString failure = writeAll(fd, bytes); !failure.isEmpty())
         return failure;
-    if (::ftruncate(fd, off_t(bytes.size())) != 0 || syncToStorage(fd) != 0)
+    if (cutTo(fd, off_t(bytes.size())) != 0 || syncToStorage(fd) != 0)
         return systemError(errno);
     return QString();
 }
