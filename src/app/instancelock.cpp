@@ -2,6 +2,7 @@
 #include "instancelock.h"
 
 #include "base/logging.h"
+#include "base/makefolder.h"
 #include "document/recoveryjournal.h"
 
 #include <QCoreApplication>
@@ -52,8 +53,11 @@ bool InstanceLock::tryLock()
 {
     if (m_fd >= 0)
         return true;
-    const QString folder = QFileInfo(m_path).absolutePath();
-    QDir().mkpath(folder);
+    m_heldElsewhere = false;
+    if (const QString failure = makeFolder(QFileInfo(m_path).absolutePath()); !failure.isEmpty()) {
+        m_errorString = cannotBeTaken(failure);
+        return false;
+    }
     const int fd = ::open(
         QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -64,20 +68,22 @@ bool InstanceLock::tryLock()
         return true;
     }
     const int error = errno;
-    if (fd >= 0 && error == EWOULDBLOCK)
+    m_heldElsewhere = fd >= 0 && error == EWOULDBLOCK;
+    if (m_heldElsewhere)
         m_errorString = tr("Another Quillfold (%1) is running with the same recovery files, but "
                            "this start could not reach it; it may run in another desktop "
                            "session. Close that Quillfold and start Quillfold again.")
                             .arg(holder(fd));
     else
-        m_errorString = tr("Quillfold could not take the lock file %1, which keeps a second "
-                           "Quillfold from using the same recovery files (%2). Check that the "
-                           "folder %3 exists and can be written.")
-                            .arg(QDir::toNativeSeparators(m_path), qt_error_string(error),
-                                QDir::toNativeSeparators(folder));
+        m_errorString = cannotBeTaken(qt_error_string(error));
     if (fd >= 0)
         ::close(fd);
     return false;
+}
+
+QString InstanceLock::cannotBeTaken(const QString &reason) const
+{
+    return tr("the lock file %1 cannot be taken: %2").arg(QDir::toNativeSeparators(m_path), reason);
 }
 
 void InstanceLock::unlock()

@@ -25,14 +25,22 @@ public:
 
     void unlock();
 
-    /// Why tryLock() failed and what to do, as sentences for the user.
+    /// Whether tryLock() failed because another live process holds the lock. When not, the
+    /// lock file could not be made or locked at all (a read-only home folder).
+    bool isHeldElsewhere() const { return m_heldElsewhere; }
+
+    /// Why tryLock() failed: when another process holds the lock, what to do as sentences for
+    /// the user; else why the lock cannot be taken, as a clause ("the lock file … cannot be
+    /// taken: …").
     QString errorString() const { return m_errorString; }
 
 private:
     /// The process that holds the lock, as the lock file names it, or the lock file.
     QString holder(int fd) const;
+    QString cannotBeTaken(const QString &reason) const;
 
     QString m_path;
     int m_fd = -1;
+    bool m_heldElsewhere = false;
     QString m_errorString;
 };

@@ -5,6 +5,8 @@
 #include "commandline.h"
 #include "crash/crashreporter.h"
 #include "document/dialogprompts.h"
+#include "document/documentcontroller.h"
+#include "document/recoveryjournal.h"
 #include "focuschangeactivation.h"
 #include "instancelock.h"
 #include "singleinstance.h"
@@ -79,6 +81,8 @@ int main(int argc, char *argv[])
     QSettings settings(settingsFilePath(), QSettings::NativeFormat);
     DialogPrompts prompts;
     AppDelegate delegate(&settings, &prompts);
+    if (!instance.lockError().isEmpty())
+        delegate.documentController()->journal()->refuse(instance.lockError());
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
     delegate.applicationDidFinishLaunching(commandLine.request);

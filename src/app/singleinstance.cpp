@@ -96,9 +96,15 @@ SingleInstance::Handover SingleInstance::claim(const StartRequest &request)
         return handover;
     }
     // Held before the socket is made, so that nothing reaches this start while it may yet end.
+    // A lock that no other program holds but that cannot be taken (a read-only home folder)
+    // does not keep the user from the documents: this start runs, and keeps no recovery files.
     if (!m_instanceLock.tryLock()) {
-        m_errorString = m_instanceLock.errorString();
-        return Handover::Unreachable;
+        if (m_instanceLock.isHeldElsewhere()) {
+            m_errorString = m_instanceLock.errorString();
+            return Handover::Unreachable;
+        }
+        m_lockError = m_instanceLock.errorString();
+        qCWarning(lcQuillfold).noquote() << "running without the instance lock:" << m_lockError;
     }
     if (listen())
         return Handover::NoInstance;

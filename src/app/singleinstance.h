@@ -47,7 +47,8 @@ public:
 
     /// Hands the request to the running program or, when none runs, takes the instance lock and
     /// listens for later starts; a lock beside the socket keeps two starts at once from both
-    /// listening.
+    /// listening. A lock that cannot be taken though no other program holds it gives
+    /// lockError() and does not stop the start.
     Handover claim(const StartRequest &request);
 
     /// Listens for later starts, taking over the socket of a program that ended without
@@ -56,6 +57,12 @@ public:
 
     /// Why the last claim() or listen() failed and what to do, as sentences for the user.
     QString errorString() const { return m_errorString; }
+
+    /// Why this program runs without the instance lock, which no other program holds but which
+    /// could not be taken, as a clause; an empty string while it holds the lock. Such a program
+    /// must keep no recovery files, as another start could take them for those of a program
+    /// that ended.
+    QString lockError() const { return m_lockError; }
 
 signals:
     /// A later start sent this request.
@@ -72,4 +79,5 @@ private:
     InstanceLock m_instanceLock;
     QLocalServer *m_server;
     QString m_errorString;
+    QString m_lockError;
 };

@@ -2,6 +2,7 @@
 #include "recoveryjournal.h"
 
 #include "base/logging.h"
+#include "base/makefolder.h"
 #include "base/safefile.h"
 
 #include <QCryptographicHash>
@@ -112,7 +113,8 @@ QString missingFrom(const QJsonObject &header, QByteArrayView data)
 // and files planted there would be offered as the user's own.
 QString makePrivateFolder(const QString &folder)
 {
-    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (const QString failure = makeFolder(QFileInfo(folder).absolutePath()); !failure.isEmpty())
+        return failure;
     const QByteArray name = QFile::encodeName(folder);
     ::mkdir(name.constData(), 0700);
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -170,6 +172,12 @@ RecoveryJournal::RecoveryJournal(const QString &folder, QObject *parent)
 RecoveryJournal::~RecoveryJournal()
 {
     waitForWrites();
+}
+
+void RecoveryJournal::refuse(const QString &reason)
+{
+    if (m_folderError.isEmpty())
+        m_folderError = reason;
 }
 
 QString RecoveryJournal::defaultFolder()

@@ -65,6 +65,10 @@ public:
     /// Why the folder is refused, or an empty string.
     QString folderError() const { return m_folderError; }
 
+    /// Refuses the folder from now on for `reason`, a clause, unless it is refused already:
+    /// nothing is read from it or written to it. Called before any write.
+    void refuse(const QString &reason);
+
     /// Writes the recovery file of `id` in the background, turning the snapshot of the
     /// document's texts into sections there.
     void write(const QString &id, const QString &path, const FileFingerprint &file,

@@ -11,6 +11,7 @@
 #include "editors/textview.h"
 #include "fixtures.h"
 #include "printers.h"
+#include "scratchfilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -176,6 +178,37 @@ TEST(AppDelegateEndingTest, ATerminationSignalWithEditsThatCouldNotBeKeptLeavesT
     // Nor does the end of the session go ahead without a word.
     EXPECT_FALSE(delegate.documentController()->commitData(false));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList());
+}
+
+// A home folder that a failing disk left read-only: the document opens all the same, and the
+// start and the window say, in true words, that edits cannot be kept.
+TEST(AppDelegateReadOnlyHomeTest, ADocumentOpensAndItsWindowSaysItsEditsCannotBeKept)
+{
+    QTemporaryDir dir;
+    ScratchFileSystem home(64 * 1024);
+    if (!home.isMounted())
+        GTEST_SKIP() << home.whyNotMounted().toStdString();
+    ASSERT_TRUE(home.makeReadOnly());
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    const DataHome dataHome(home.path());
+    const QString file = writeFile(dir.filePath("day.quillfold"), documentFile("- a"));
+    FakePrompts prompts;
+    AppDelegate delegate(&settings, &prompts, [](const QSettings &) {});
+    delegate.applicationDidFinishLaunching({ { file }, std::nullopt });
+    ASSERT_EQ(delegate.documentController()->documents().size(), 1);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith("Unsaved edits cannot be kept in recovery files"))
+        << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains(qt_error_string(EROFS)))
+        << prompts.errors[0].toStdString();
+
+    Document *document = delegate.documentController()->documents().first();
+    QTest::keyClicks(document->window()->viewController()->textView(Pane::Todo), "x");
+    EXPECT_FALSE(delegate.documentController()->writeJournals());
+    const auto notice = [document] { return document->window()->notice(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice().isEmpty(); }, 5000));
+    EXPECT_TRUE(notice().contains("cannot be kept in a recovery file")) << notice().toStdString();
+    EXPECT_TRUE(notice().contains(qt_error_string(EROFS))) << notice().toStdString();
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "app/instancelock.h"
 #include "printers.h"
+#include "scratchfilesystem.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 #include <sys/wait.h>
@@ -35,6 +38,7 @@ TEST_F(InstanceLockTest, ASecondLockIsRefusedWhileTheFirstLivesAndTakenAfterItGo
 
     InstanceLock second(path);
     EXPECT_FALSE(second.tryLock());
+    EXPECT_TRUE(second.isHeldElsewhere());
     EXPECT_TRUE(second.errorString().contains(
         QStringLiteral("process %1").arg(QCoreApplication::applicationPid())))
         << second.errorString().toStdString();
@@ -90,7 +94,28 @@ TEST_F(InstanceLockTest, TheFolderIsMadeWhereItCanBe)
     const QString blocked = dir.filePath("file/quillfold/recovery.lock");
     InstanceLock lock(blocked);
     EXPECT_FALSE(lock.tryLock());
+    EXPECT_FALSE(lock.isHeldElsewhere());
     EXPECT_TRUE(lock.errorString().contains(blocked)) << lock.errorString().toStdString();
+    EXPECT_TRUE(lock.errorString().contains(qt_error_string(ENOTDIR)))
+        << lock.errorString().toStdString();
+}
+
+// A home folder that a failing disk left read-only: the reason given is that one, whether the
+// lock's folder is still to be made or there already.
+TEST_F(InstanceLockTest, OnAReadOnlyFileSystemTheReasonIsThatOne)
+{
+    ScratchFileSystem home(64 * 1024);
+    if (!home.isMounted())
+        GTEST_SKIP() << home.whyNotMounted().toStdString();
+    ASSERT_TRUE(QDir().mkpath(home.filePath("quillfold")));
+    ASSERT_TRUE(home.makeReadOnly());
+    for (const QString &folder : { QStringLiteral("quillfold"), QStringLiteral("missing") }) {
+        InstanceLock lock(home.filePath(folder + "/recovery.lock"));
+        EXPECT_FALSE(lock.tryLock());
+        EXPECT_FALSE(lock.isHeldElsewhere());
+        EXPECT_TRUE(lock.errorString().contains(qt_error_string(EROFS)))
+            << lock.errorString().toStdString();
+    }
 }
 
 } // namespace

@@ -261,6 +261,31 @@ TEST(SingleInstance, ASocketThatCannotBeMadeHoldsTheStartBack)
     }
 }
 
+// A read-only home folder keeps the lock from being made, though no other program holds it:
+// the start runs all the same, says why it keeps no recovery files, and later starts reach it.
+TEST(SingleInstance, ALockThatCannotBeMadeLetsTheStartRunWithoutIt)
+{
+    QTemporaryDir dir;
+    ScratchFileSystem home(64 * 1024);
+    if (!home.isMounted())
+        GTEST_SKIP() << home.whyNotMounted().toStdString();
+    ASSERT_TRUE(home.makeReadOnly());
+    const QString path = dir.filePath("quillfold.socket");
+    const QString lockPath = home.filePath("quillfold/recovery.lock");
+    SingleInstance running(path, lockPath);
+    ASSERT_EQ(running.claim({}), SingleInstance::Handover::NoInstance)
+        << running.errorString().toStdString();
+    EXPECT_TRUE(running.lockError().contains(lockPath)) << running.lockError().toStdString();
+    EXPECT_TRUE(running.lockError().contains(qt_error_string(EROFS)))
+        << running.lockError().toStdString();
+
+    const StartRequest request { { QStringLiteral("/tmp/a.quillfold") }, std::nullopt };
+    const std::optional<StartRequest> received
+        = handOverTo(running, [&] { return SingleInstance(path, lockPath).claim(request); });
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->files, request.files);
+}
+
 class ForeignPeerTest : public ::testing::Test
 {
 protected:

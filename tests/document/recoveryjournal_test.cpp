@@ -179,17 +179,26 @@ TEST_F(RecoveryJournalTest, AFolderThatIsNotTheUsersOwnIsRefusedAndNothingIsRead
         foreign, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     writeFile(foreign + "/p.quillfold-recovery", planted);
     ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), otherUser, otherUser), 0);
+    // The user's own, refused from outside: a program that runs without the instance lock.
+    const QString own = dir.filePath("own");
+    ASSERT_TRUE(QDir().mkdir(
+        own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    writeFile(own + "/p.quillfold-recovery", planted);
     const struct
     {
         QString folder;
         const char *reason;
+        bool refusedFromOutside;
     } cases[] = {
-        { linked, "symbolic link" },
-        { foreign, "another user" },
+        { linked, "symbolic link", false },
+        { foreign, "another user", false },
+        { own, "the lock file cannot be taken", true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reason);
         RecoveryJournal refused(c.folder);
+        if (c.refusedFromOutside)
+            refused.refuse(c.reason);
         EXPECT_TRUE(refused.folderError().contains(c.reason))
             << refused.folderError().toStdString();
         EXPECT_TRUE(refused.ids().isEmpty());
