@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -154,6 +155,16 @@ QList<KeyHolder> desktopHolders(const char *id)
     return holders;
 }
 
+// Another program (GNOME Settings) may change the list at any time, so it is read again right
+// before each write, and only this program's change is made to what it holds then.
+bool changeList(const std::function<QStringList(const QStringList &)> &change)
+{
+    const Settings mediaKeys = open(mediaKeysSchema);
+    const QStringList paths = strings(mediaKeys.get(), listKey);
+    const QStringList changed = change(paths);
+    return changed == paths || setStrings(mediaKeys.get(), listKey, changed);
+}
+
 bool writeEntry(const CustomBinding &binding)
 {
     const Settings entry = open(customBindingSchema, GnomeCustomBindings::path(binding.id));
@@ -205,8 +216,7 @@ QList<GnomeCustomBindings::Added> GnomeCustomBindings::add(const QList<CustomBin
 {
     if (!isAvailable())
         return {};
-    const Settings mediaKeys = open(mediaKeysSchema);
-    const QStringList paths = strings(mediaKeys.get(), listKey);
+    const QStringList paths = customBindingPaths();
     QList<Added> outcome;
     QStringList added;
     for (const CustomBinding &binding : bindings) {
@@ -217,8 +227,8 @@ QList<GnomeCustomBindings::Added> GnomeCustomBindings::add(const QList<CustomBin
             added.append(path(binding.id));
         outcome.append(result);
     }
-    const bool listWritten
-        = added.isEmpty() || setStrings(mediaKeys.get(), listKey, withPathsAdded(paths, added));
+    const bool listWritten = added.isEmpty()
+        || changeList([&added](const QStringList &now) { return withPathsAdded(now, added); });
     g_settings_sync();
     for (Added &result : outcome)
         result.bound = result.bound || (listWritten && added.contains(path(result.id)));
@@ -229,13 +239,10 @@ void GnomeCustomBindings::remove(const QStringList &ids)
 {
     if (!isAvailable())
         return;
-    const Settings mediaKeys = open(mediaKeysSchema);
     QStringList own;
     for (const QString &id : ids)
         own.append(path(id));
-    const QStringList paths = strings(mediaKeys.get(), listKey);
-    if (const QStringList kept = withPathsRemoved(paths, own); kept != paths)
-        setStrings(mediaKeys.get(), listKey, kept);
+    changeList([&own](const QStringList &now) { return withPathsRemoved(now, own); });
     for (const QString &entryPath : own) {
         const Settings entry = open(customBindingSchema, entryPath);
         for (const char *key : { "name", "command", "binding" })

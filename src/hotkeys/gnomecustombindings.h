@@ -21,7 +21,9 @@ struct CustomBinding
 /// The application's own entries among GNOME's custom key bindings, through GSettings: the
 /// settings daemon runs their commands on their keys, and GNOME Settings lets the user change
 /// them. Only entries under the application's own paths are ever written or removed; the
-/// user's other bindings are read only to find keys that are taken.
+/// user's other bindings are read only to find keys that are taken. The list is read again
+/// right before each write and changed only by the application's own entries, so that what
+/// another program (GNOME Settings) put there meanwhile stays.
 class GnomeCustomBindings
 {
 public:

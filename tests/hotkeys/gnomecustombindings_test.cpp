@@ -143,6 +143,55 @@ TEST_F(GnomeCustomBindingsTest, ASecondAddWritesNothingAndKeepsTheKeysTheUserCho
     EXPECT_EQ(GnomeCustomBindings::boundKeys("doing"), Qt::META | Qt::Key_J);
 }
 
+/// Adds a binding of the user's to the list, as GNOME Settings would, the first time the entry
+/// at `watched` changes: GSettings tells of a change at once, in the middle of the writer's
+/// work.
+class ListChangedMeanwhile
+{
+public:
+    ListChangedMeanwhile(const QString &watched, const QString &added)
+        : m_watched(entry(watched))
+        , m_added(added)
+    {
+        g_signal_connect(m_watched.get(), "changed",
+            G_CALLBACK(+[](GSettings *, gchar *, gpointer self) {
+                static_cast<ListChangedMeanwhile *>(self)->change();
+            }),
+            this);
+    }
+    ~ListChangedMeanwhile() { g_signal_handlers_disconnect_by_data(m_watched.get(), this); }
+    ListChangedMeanwhile(const ListChangedMeanwhile &) = delete;
+    ListChangedMeanwhile &operator=(const ListChangedMeanwhile &) = delete;
+
+    bool changed() const { return m_changed; }
+
+private:
+    void change()
+    {
+        if (m_changed)
+            return;
+        m_changed = true;
+        setList(list() << m_added);
+    }
+
+    Settings m_watched;
+    QString m_added;
+    bool m_changed = false;
+};
+
+// The first entry is written after the list was read for its look-ups, and before the list is
+// written.
+TEST_F(GnomeCustomBindingsTest, AnAddKeepsWhatAnotherProgramAddedMeanwhile)
+{
+    const QString usersOwn = listPath + "custom1/";
+    const ListChangedMeanwhile settingsApp(listPath + "quillfold-doing/", usersOwn);
+    GnomeCustomBindings::add(bindings);
+    ASSERT_TRUE(settingsApp.changed());
+    EXPECT_EQ(list(),
+        QStringList({ terminalPath, usersOwn, listPath + "quillfold-doing/",
+            listPath + "quillfold-todo/", listPath + "quillfold-distractions/" }));
+}
+
 // GSettings aborts the process for an entry without a path, so a list that holds one must be
 // read with care.
 TEST_F(GnomeCustomBindingsTest, AnEmptyPathInTheUsersListIsPassedOver)
@@ -159,8 +208,10 @@ TEST_F(GnomeCustomBindingsTest, RemoveTakesOutExactlyItsOwnEntries)
 {
     GnomeCustomBindings::add(bindings);
     EXPECT_EQ(GnomeCustomBindings::listed(ids), ids);
+    const QString usersOwn = listPath + "custom1/";
+    setList(list() << usersOwn);
     GnomeCustomBindings::remove(ids);
-    EXPECT_EQ(list(), QStringList({ terminalPath }));
+    EXPECT_EQ(list(), QStringList({ terminalPath, usersOwn }));
     EXPECT_TRUE(GnomeCustomBindings::listed(ids).isEmpty());
     EXPECT_EQ(GnomeCustomBindings::boundKeys("doing"), QKeyCombination());
     EXPECT_EQ(text(entry(listPath + "quillfold-doing/"), "command"), QString());
