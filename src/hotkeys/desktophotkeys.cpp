@@ -6,7 +6,9 @@
 #include "kglobalaccelgrab.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <utility>
@@ -28,6 +30,41 @@ QString keysText(QKeyCombination combination)
 QString paneCommand(const QString &id)
 {
     return QStringLiteral("quillfold --pane ") + id;
+}
+
+const QString programName = QStringLiteral("quillfold");
+
+QString runningProgram()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+}
+
+// The file a command's program names: a path as it is, a bare name as PATH finds it; empty
+// when there is none.
+QString programFile(const QString &program)
+{
+    const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+}
+
+// What the installed desktop entry runs, "quillfold" from PATH, where that is this program;
+// else (a copy in a build folder) this program's own path.
+QString commandProgram()
+{
+    return programFile(programName) == runningProgram() ? programName
+                                                        : QCoreApplication::applicationFilePath();
+}
+
+// Why an entry's command does not bring this program, or an empty string when it does.
+QString wrongProgram(const QStringList &command)
+{
+    const QString program = command.value(0);
+    const QString file = programFile(program);
+    if (file.isEmpty())
+        return DesktopHotKeys::tr("it runs %1, which is not there").arg(program);
+    if (file != runningProgram())
+        return DesktopHotKeys::tr("it runs %1, not this Quillfold").arg(program);
+    return {};
 }
 
 } // namespace
@@ -116,9 +153,11 @@ HotKeyStatus DesktopHotKeys::status(const QString &id) const
 {
     if (m_route == Route::GnomeSettings) {
         const QKeyCombination bound = GnomeCustomBindings::boundKeys(id);
-        if (bound != QKeyCombination())
-            return { true, keysText(bound), QString() };
-        return { false, QString(), m_holders.value(id) };
+        if (bound == QKeyCombination())
+            return { false, QString(), m_holders.value(id) };
+        if (const QString wrong = wrongProgram(GnomeCustomBindings::command(id)); !wrong.isEmpty())
+            return { false, keysText(bound), wrong };
+        return { true, keysText(bound), QString() };
     }
     for (size_t i = 0; i < m_shortcuts.size(); ++i) {
         if (m_keys.at(qsizetype(i)).id == id && m_shortcuts[i]->isActive())
@@ -128,11 +167,13 @@ HotKeyStatus DesktopHotKeys::status(const QString &id) const
 }
 
 // A key whose entry the user disabled or changed in GNOME Settings is theirs to mend there;
-// adding leaves it as it is.
+// adding leaves it as it is. An entry that runs another program, or one that is gone (a build
+// folder's copy that added it), adding mends.
 bool DesktopHotKeys::canAddDesktopShortcuts() const
 {
     return m_route == Route::GnomeSettings
-        && GnomeCustomBindings::listed(ids()).size() < ids().size();
+        && (GnomeCustomBindings::listed(ids()).size() < ids().size()
+            || !wrongProgramIds().isEmpty());
 }
 
 bool DesktopHotKeys::canRemoveDesktopShortcuts() const
@@ -142,13 +183,18 @@ bool DesktopHotKeys::canRemoveDesktopShortcuts() const
 
 void DesktopHotKeys::addDesktopShortcuts()
 {
-    QList<CustomBinding> bindings;
-    for (const HotKey &key : std::as_const(m_keys)) {
-        bindings.append({ key.id, tr("Quillfold: show %1").arg(key.title),
-            { QCoreApplication::applicationFilePath(), QStringLiteral("--pane"), key.id },
-            key.combination });
-    }
+    const auto command = [](const QString &id) {
+        return QStringList { commandProgram(), "--pane", id };
+    };
     m_holders.clear();
+    for (const QString &id : wrongProgramIds()) {
+        if (!GnomeCustomBindings::setCommand(id, command(id)))
+            m_holders.insert(id, tr("GNOME Settings did not take it"));
+    }
+    QList<CustomBinding> bindings;
+    for (const HotKey &key : std::as_const(m_keys))
+        bindings.append(
+            { key.id, tr("Quillfold: show %1").arg(key.title), command(key.id), key.combination });
     for (const GnomeCustomBindings::Added &added : GnomeCustomBindings::add(bindings)) {
         if (!added.holder.isEmpty())
             m_holders.insert(added.id, tr("its keys are taken by %1").arg(added.holder));
@@ -169,9 +215,13 @@ QString DesktopHotKeys::advice() const
 {
     QString text;
     if (m_route == Route::GnomeSettings) {
-        text = canAddDesktopShortcuts()
-            ? tr("Add Shortcuts puts them in GNOME Settings, where you can change them.")
-            : tr("They are custom shortcuts in GNOME Settings, where you can change them.");
+        if (!wrongProgramIds().isEmpty())
+            text = tr("Add Shortcuts makes them run this Quillfold, in GNOME Settings, where you "
+                      "can change them.");
+        else if (canAddDesktopShortcuts())
+            text = tr("Add Shortcuts puts them in GNOME Settings, where you can change them.");
+        else
+            text = tr("They are custom shortcuts in GNOME Settings, where you can change them.");
     }
     // In GNOME Settings, only keys that something else holds need binding by hand.
     const QStringList commands = inactiveCommands();
@@ -189,6 +239,16 @@ QStringList DesktopHotKeys::ids() const
     for (const HotKey &key : m_keys)
         all.append(key.id);
     return all;
+}
+
+QStringList DesktopHotKeys::wrongProgramIds() const
+{
+    QStringList wrong;
+    for (const QString &id : GnomeCustomBindings::listed(ids())) {
+        if (!wrongProgram(GnomeCustomBindings::command(id)).isEmpty())
+            wrong.append(id);
+    }
+    return wrong;
 }
 
 QStringList DesktopHotKeys::inactiveCommands() const

@@ -55,12 +55,15 @@ public:
 
     HotKeyStatus status(const QString &id) const;
 
-    /// True where keys can be added to the desktop's own settings and some are not there yet.
+    /// True where keys can be added to the desktop's own settings and some are not there yet,
+    /// or some there run another program than this one, or one that is gone.
     bool canAddDesktopShortcuts() const;
     /// True where the application's keys are in the desktop's own settings.
     bool canRemoveDesktopShortcuts() const;
 
-    /// Adds the keys to the desktop's own settings, but those that something else holds.
+    /// Adds the keys to the desktop's own settings, but those that something else holds, and
+    /// makes those there run this program. Each runs "quillfold" where PATH finds this program
+    /// under that name, as the installed desktop entry does, else this program's own path.
     void addDesktopShortcuts();
     /// Takes the application's keys, and nothing else, out of the desktop's own settings.
     void removeDesktopShortcuts();
@@ -83,6 +86,8 @@ private:
     void fallBack();
     void settle();
     QStringList ids() const;
+    /// The ids of the application's entries in GNOME Settings that do not run this program.
+    QStringList wrongProgramIds() const;
     QStringList inactiveCommands() const;
 
     QList<HotKey> m_keys;

@@ -195,6 +195,33 @@ QKeyCombination GnomeCustomBindings::boundKeys(const QString &id)
     return parseGtkAccelerator(text(entry.get(), "binding"));
 }
 
+QStringList GnomeCustomBindings::command(const QString &id)
+{
+    if (!isAvailable() || !customBindingPaths().contains(path(id)))
+        return {};
+    const Settings entry = open(customBindingSchema, path(id));
+    gchar **arguments = nullptr;
+    QStringList split;
+    if (g_shell_parse_argv(
+            text(entry.get(), "command").toUtf8().constData(), nullptr, &arguments, nullptr)) {
+        for (gchar **argument = arguments; *argument; ++argument)
+            split.append(QString::fromUtf8(*argument));
+        g_strfreev(arguments);
+    }
+    return split;
+}
+
+bool GnomeCustomBindings::setCommand(const QString &id, const QStringList &command)
+{
+    if (!isAvailable())
+        return false;
+    const Settings entry = open(customBindingSchema, path(id));
+    const bool taken
+        = g_settings_set_string(entry.get(), "command", commandLine(command).toUtf8().constData());
+    g_settings_sync();
+    return taken;
+}
+
 QStringList GnomeCustomBindings::listed(const QStringList &ids)
 {
     const QStringList paths = isAvailable() ? customBindingPaths() : QStringList();

@@ -45,6 +45,15 @@ public:
     /// Settings; an invalid combination when the entry is not in the list or has no keys.
     static QKeyCombination boundKeys(const QString &id);
 
+    /// The program and arguments of the application's entry, split as the settings daemon
+    /// splits its command; empty when the entry is not in the list or its command cannot be
+    /// split.
+    static QStringList command(const QString &id);
+
+    /// Makes the application's entry run `command`, leaving its name and keys as they are;
+    /// false when the settings refused it.
+    static bool setCommand(const QString &id, const QStringList &command);
+
     /// The ids of the application's entries that are in the list.
     static QStringList listed(const QStringList &ids);
 

@@ -7,7 +7,10 @@
 #include "logcapture.h"
 #include "printers.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #pragma push_macro("signals")
@@ -75,12 +78,15 @@ class GnomeHotKeysTest : public DesktopHotKeysTest
 {
 protected:
     /// Disables the key's entry as GNOME Settings does: no keys.
-    static void setDisabled(const QString &id)
+    static void setDisabled(const QString &id) { setKeys(id, ""); }
+
+    /// Gives the key's entry other keys, as the user may in GNOME Settings.
+    static void setKeys(const QString &id, const char *accelerator)
     {
         GSettings *entry = g_settings_new_with_path(
             "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding",
             GnomeCustomBindings::path(id).toUtf8().constData());
-        g_settings_set_string(entry, "binding", "");
+        g_settings_set_string(entry, "binding", accelerator);
         g_object_unref(entry);
     }
 };
@@ -135,6 +141,91 @@ TEST_P(GnomeHotKeysTest, APortalThatFailsToBindCountsAsNone)
     EXPECT_EQ(hotKeys.route(), DesktopHotKeys::Route::GnomeSettings);
     EXPECT_EQ(offered.count(), 1);
     EXPECT_TRUE(portal.stop());
+}
+
+/// Sets PATH to a folder of its own while it lasts, where `quillfold` is a link to `target`,
+/// or missing when `target` is empty.
+class ProgramPath
+{
+public:
+    explicit ProgramPath(const QString &target)
+        : m_previous(qgetenv("PATH"))
+    {
+        if (!target.isEmpty()) {
+            EXPECT_TRUE(QFile::link(target, m_folder.filePath("quillfold")));
+        }
+        qputenv("PATH", QFile::encodeName(m_folder.path()));
+    }
+    ~ProgramPath() { qputenv("PATH", m_previous); }
+    ProgramPath(const ProgramPath &) = delete;
+    ProgramPath &operator=(const ProgramPath &) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+};
+
+// The command is the installed desktop entry's where PATH leads to this program: a package
+// installed later, or a copy moved, leaves the entry working.
+TEST_P(GnomeHotKeysTest, AnEntryRunsQuillfoldFromThePathWhereThatIsThisProgram)
+{
+    if (!GnomeCustomBindings::isAvailable())
+        GTEST_SKIP() << "GNOME's settings daemon schemas are not installed";
+    const QString self = QCoreApplication::applicationFilePath();
+    const struct
+    {
+        // What `quillfold` in PATH is: this program, another one, or nothing.
+        QString pathProgram;
+        QString command;
+    } cases[] = {
+        { self, "quillfold" },
+        { "/bin/true", self },
+        { QString(), self },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pathProgram.toStdString());
+        const ProgramPath path(c.pathProgram);
+        DesktopHotKeys hotKeys(keys);
+        hotKeys.registerKeys();
+        hotKeys.addDesktopShortcuts();
+        EXPECT_EQ(
+            GnomeCustomBindings::command("doing"), QStringList({ c.command, "--pane", "doing" }));
+        EXPECT_TRUE(hotKeys.status("doing").active);
+        GnomeCustomBindings::remove(ids);
+    }
+}
+
+// Entries that a copy in a build folder added run that copy, or nothing once it is gone: they
+// are not bound, and adding makes them run this program again, keeping the user's keys.
+TEST_P(GnomeHotKeysTest, AnEntryThatRunsAnotherProgramIsNotBoundAndIsMended)
+{
+    if (!GnomeCustomBindings::isAvailable())
+        GTEST_SKIP() << "GNOME's settings daemon schemas are not installed";
+    const ProgramPath path(QString {});
+    DesktopHotKeys hotKeys(keys);
+    hotKeys.registerKeys();
+    hotKeys.addDesktopShortcuts();
+    ASSERT_TRUE(
+        GnomeCustomBindings::setCommand("doing", { "/gone/build/quillfold", "--pane", "doing" }));
+    ASSERT_TRUE(GnomeCustomBindings::setCommand("todo", { "/bin/true", "--pane", "todo" }));
+    setKeys("doing", "<Super>j");
+
+    EXPECT_FALSE(hotKeys.status("doing").active);
+    EXPECT_EQ(hotKeys.status("doing").problem, "it runs /gone/build/quillfold, which is not there");
+    EXPECT_FALSE(hotKeys.status("todo").active);
+    EXPECT_EQ(hotKeys.status("todo").problem, "it runs /bin/true, not this Quillfold");
+    EXPECT_TRUE(hotKeys.status("distractions").active);
+    EXPECT_TRUE(hotKeys.canAddDesktopShortcuts());
+    EXPECT_TRUE(hotKeys.advice().contains("run this Quillfold")) << hotKeys.advice().toStdString();
+
+    hotKeys.addDesktopShortcuts();
+    for (const QString &id : ids) {
+        EXPECT_TRUE(hotKeys.status(id).active) << id.toStdString();
+        EXPECT_EQ(GnomeCustomBindings::command(id),
+            QStringList({ QCoreApplication::applicationFilePath(), "--pane", id }));
+    }
+    EXPECT_EQ(hotKeys.status("doing").keys, "Meta+J");
+    EXPECT_FALSE(hotKeys.canAddDesktopShortcuts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Gnome, GnomeHotKeysTest, ::testing::Values("GNOME"));
