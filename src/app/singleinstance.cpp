@@ -37,11 +37,15 @@ bool isOwnUser(const QLocalSocket *socket)
 #endif
 }
 
-void connectTo(QLocalSocket &socket, const SocketAddress &address)
+// Where no abstract name is noted, nothing listens.
+bool connectTo(QLocalSocket &socket, const SocketAddress &address)
 {
+    if (address.name.isEmpty())
+        return false;
     if (address.isAbstract)
         socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(address.name);
+    return socket.waitForConnected(connectTimeoutMs);
 }
 
 void drop(QLocalSocket *socket)
@@ -74,12 +78,14 @@ SingleInstance::Handover SingleInstance::sendToRunning(
     const QString &socketPath, const StartRequest &request)
 {
     QLocalSocket socket;
-    connectTo(socket, socketAddress(socketPath));
-    if (!socket.waitForConnected(connectTimeoutMs))
+    const SocketAddress address = socketAddress(socketPath);
+    if (!connectTo(socket, address))
         return Handover::NoInstance;
-    // The request names the user's files; another user's program learns nothing of them.
+    // The request names the user's files; another user's program learns nothing of them. It
+    // can hold an abstract name only once the user's program that noted it ended: this start
+    // listens on a fresh one.
     if (!isOwnUser(&socket))
-        return Handover::Unreachable;
+        return address.isAbstract ? Handover::NoInstance : Handover::Unreachable;
     socket.write(encodeStartRequest(request) + '\n');
     socket.flush();
     while (!socket.canReadLine() && socket.waitForReadyRead(requestTimeoutMs)) {}
@@ -114,21 +120,31 @@ SingleInstance::Handover SingleInstance::claim(const StartRequest &request)
 
 bool SingleInstance::listen()
 {
-    // The listening socket replaces any file at its path, so a live one must be left alone
-    // here; what is left is the socket of a program that ended without removing it. An
-    // abstract name goes with its process and leaves nothing.
+    // The listening socket replaces any file at its path, and a fresh abstract name replaces
+    // the noted one, so a live program of the user's must be left alone here. What is left is
+    // the socket of a program that ended without removing it, or an abstract name that another
+    // user took since.
     QLocalSocket probe;
-    connectTo(probe, m_address);
-    if (probe.waitForConnected(connectTimeoutMs)) {
+    if (connectTo(probe, m_address) && (!m_address.isAbstract || isOwnUser(&probe))) {
         m_errorString = socketErrorText(tr("another program already listens on it"));
         return false;
     }
-    if (!m_address.isAbstract)
+    if (m_address.isAbstract)
+        m_address = newAbstractAddress();
+    else
         QLocalServer::removeServer(m_address.name);
-    if (m_server->listen(m_address.name))
+    if (!m_server->listen(m_address.name)) {
+        const QString reason = m_server->errorString();
+        m_errorString = socketErrorText(reason.isEmpty() ? tr("no reason given") : reason);
+        return false;
+    }
+    const QString failure
+        = m_address.isAbstract ? noteAbstractAddress(m_socketPath, m_address) : QString();
+    if (failure.isEmpty())
         return true;
-    const QString reason = m_server->errorString();
-    m_errorString = socketErrorText(reason.isEmpty() ? tr("no reason given") : reason);
+    m_server->close();
+    m_errorString
+        = socketErrorText(tr("its name could not be noted for later starts: %1").arg(failure));
     return false;
 }
 

@@ -42,7 +42,8 @@ public:
     static QString defaultSocketPath();
 
     /// Hands the request to the program that listens on the socket, when that program is of
-    /// this user; nothing is sent to another user's.
+    /// this user; nothing is sent to another user's. Another user's program on an abstract name
+    /// counts as none: the name is one that the user's program noted and no longer holds.
     static Handover sendToRunning(const QString &socketPath, const StartRequest &request);
 
     /// Hands the request to the running program or, when none runs, takes the instance lock and
@@ -52,7 +53,8 @@ public:
     Handover claim(const StartRequest &request);
 
     /// Listens for later starts, taking over the socket of a program that ended without
-    /// removing it; false, with errorString(), when the socket cannot be made.
+    /// removing it, or on a fresh abstract name that it notes beside the socket's path; false,
+    /// with errorString(), when the socket cannot be made or its name cannot be noted.
     bool listen();
 
     /// Why the last claim() or listen() failed and what to do, as sentences for the user.

@@ -7,6 +7,7 @@
 /// in a socket address, else (on Linux) a name in the abstract socket namespace.
 struct SocketAddress
 {
+    /// The path, or the abstract name; an empty abstract name where none is noted.
     QString name;
     bool isAbstract = false;
 
@@ -14,6 +15,14 @@ struct SocketAddress
     QString toString() const;
 };
 
-/// The address for a socket meant to be at `socketPath`. A path too long for a socket address
-/// gives the same abstract name on every start of the same user with the same path.
+/// The address for a socket meant to be at `socketPath`: that path where it fits in a socket
+/// address; else the abstract name that the program listening there noted beside it, or an
+/// empty one when none is noted.
 SocketAddress socketAddress(const QString &socketPath);
+
+/// A new abstract name that no other user can guess: the user's id and 128 random bits.
+SocketAddress newAbstractAddress();
+
+/// Notes the abstract name beside `socketPath`, readable by the user only, for later starts to
+/// find; gives the reason when it cannot be noted, or an empty string.
+QString noteAbstractAddress(const QString &socketPath, const SocketAddress &address);

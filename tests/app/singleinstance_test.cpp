@@ -5,6 +5,7 @@
 #include "scratchfilesystem.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <future>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -91,9 +93,9 @@ private:
 /// The address of an abstract socket for the system calls of another user's process.
 struct AbstractAddress
 {
-    explicit AbstractAddress(const QString &socketPath)
+    explicit AbstractAddress(const QString &abstractName)
     {
-        const QByteArray name = socketAddress(socketPath).name.toLatin1();
+        const QByteArray name = abstractName.toLatin1();
         address.sun_family = AF_UNIX;
         std::copy(name.begin(), name.end(), address.sun_path + 1);
         size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
@@ -301,35 +303,71 @@ protected:
     QString lockPath = dir.filePath("recovery.lock");
 };
 
-TEST_F(ForeignPeerTest, NoRequestGoesToAServerOfAnotherUser)
+// Another user may listen first on any name a start of this user could look for: the one that
+// anyone can work out from the runtime folder's path, or one that an earlier program of the
+// user's noted and /proc/net/unix showed while it ran. The start runs all the same, on a fresh
+// name that later starts find, and nothing reaches the other user's program.
+TEST_F(ForeignPeerTest, AnotherUsersServerGetsNoRequestAndHoldsNoStartBack)
 {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    AbstractAddress address(path);
-    // Listens on the name a start of this user looks for, and counts what reaches it.
-    OtherUserProcess squatter([&] {
-        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::bind(server, address.get(), address.size) != 0 || ::listen(server, 4) != 0)
-            return 2;
-        if (::write(ready[1], "x", 1) != 1)
-            return 3;
-        const int peer = ::accept(server, nullptr, nullptr);
-        char bytes[256];
-        ssize_t received = 0;
-        for (ssize_t n; (n = ::read(peer, bytes, sizeof bytes)) > 0;)
-            received += n;
-        return received == 0 ? 0 : 1;
-    });
-    ::close(ready[1]);
-    char byte;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user's server did not start";
-    ::close(ready[0]);
+    const QByteArray digest
+        = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256);
+    const QString fromThePath
+        = QStringLiteral("quillfold-%1-").arg(::geteuid()) + digest.first(16).toHex();
+    const struct
+    {
+        const char *what;
+        QString name;
+        bool noted;
+    } cases[] = {
+        { "the name of the path", fromThePath, false },
+        { "a name noted before", newAbstractAddress().name, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path + ".name");
+        if (c.noted) {
+            ASSERT_EQ(noteAbstractAddress(path, { c.name, true }), "");
+        }
+        int ready[2];
+        int done[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        AbstractAddress address(c.name);
+        // Listens on the name until told to stop; 1 when a byte reached it.
+        OtherUserProcess squatter([&] {
+            ::close(done[1]);
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(server, address.get(), address.size) != 0 || ::listen(server, 4) != 0)
+                return 2;
+            if (::write(ready[1], "x", 1) != 1)
+                return 3;
+            pollfd events[] = { { server, POLLIN, 0 }, { done[0], POLLIN, 0 } };
+            while (::poll(events, 2, -1) > 0 && events[1].revents == 0) {
+                const int peer = ::accept(server, nullptr, nullptr);
+                char byte;
+                if (::read(peer, &byte, 1) > 0)
+                    return 1;
+                ::close(peer);
+            }
+            return 0;
+        });
+        ::close(ready[1]);
+        ::close(done[0]);
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user's server did not start";
+        ::close(ready[0]);
 
-    SingleInstance start(path, lockPath);
-    EXPECT_EQ(
-        start.claim({ { "/home/ana/secret.quillfold" } }), SingleInstance::Handover::Unreachable);
-    EXPECT_TRUE(start.errorString().contains("another user")) << start.errorString().toStdString();
-    EXPECT_EQ(squatter.wait(), 0) << "the other user's server received the request";
+        SingleInstance start(path, lockPath);
+        EXPECT_EQ(
+            start.claim({ { "/home/ana/secret.quillfold" } }), SingleInstance::Handover::NoInstance)
+            << start.errorString().toStdString();
+        EXPECT_NE(socketAddress(path).name, c.name);
+        const StartRequest request { { "/home/ana/day.quillfold" }, Pane::Todo };
+        EXPECT_EQ(handOverTo(start, [&] { return SingleInstance(path, lockPath).claim(request); }),
+            request);
+        ::close(done[1]);
+        EXPECT_EQ(squatter.wait(), 0) << "the other user's server received a request";
+    }
 }
 
 TEST_F(ForeignPeerTest, ARequestFromAnotherUserIsRefused)
@@ -337,7 +375,8 @@ TEST_F(ForeignPeerTest, ARequestFromAnotherUserIsRefused)
     SingleInstance running(path, lockPath);
     ASSERT_EQ(running.claim({}), SingleInstance::Handover::NoInstance);
     QSignalSpy received(&running, &SingleInstance::requestReceived);
-    AbstractAddress address(path);
+    // The name shows in /proc/net/unix while it is in use.
+    AbstractAddress address(socketAddress(path).name);
     const QByteArray request = encodeStartRequest({ { "/tmp/planted.quillfold" } }) + '\n';
     // Sends a sound request and reads until the connection ends; 1 when it was taken.
     OtherUserProcess sender([&] {

@@ -2,7 +2,9 @@
 #include "app/socketaddress.h"
 #include "printers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/un.h>
@@ -34,12 +36,37 @@ TEST_P(SocketAddressTest, ASocketFileWhereItsPathFitsElseAnAbstractName)
         EXPECT_EQ(address.toString(), path);
         return;
     }
+    // Until a program notes its name, there is none to look for.
+    EXPECT_EQ(address.name, QString());
+}
+
+// A name that no other user can work out: fresh each time, and found only where it is noted,
+// in a file that only the user can read.
+TEST(SocketAddress, AnAbstractNameIsRandomAndFoundWhereItIsNoted)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString(100, u'r'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/quillfold.socket";
+    const SocketAddress address = newAbstractAddress();
+    EXPECT_TRUE(address.isAbstract);
+    EXPECT_NE(newAbstractAddress().name, address.name);
     // The leading NUL of an abstract address and the name fit in sun_path.
     EXPECT_LT(QFile::encodeName(address.name).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
     EXPECT_EQ(address.toString(), u'@' + address.name);
-    // Every start with the same path finds the same name, and no other path does.
+
+    ASSERT_EQ(noteAbstractAddress(path, address), QString());
     EXPECT_EQ(socketAddress(path).name, address.name);
-    EXPECT_NE(socketAddress(GetParam().folder + "x/quillfold.socket").name, address.name);
+    EXPECT_EQ(QFile::permissions(path + ".name"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+            | QFileDevice::WriteUser);
+    // A note that names no name of this user's is none.
+    for (const QByteArray &planted :
+        { QByteArray("quillfold-99999-0123456789abcdef0123456789abcdef"), QByteArray("elsewhere"),
+            QByteArray() }) {
+        ASSERT_EQ(noteAbstractAddress(path, { QString::fromLatin1(planted), true }), QString());
+        EXPECT_EQ(socketAddress(path).name, QString()) << planted.toStdString();
+    }
 }
 
 // Qt makes a socket file at a path of at most 106 bytes: in a folder of 89.
