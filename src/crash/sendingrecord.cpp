@@ -24,12 +24,21 @@ QString discardKey(const QString &reason, const QString &category)
     return reason + QLatin1Char(' ') + category;
 }
 
+// Digits alone, as HTTP writes a delay in seconds, however many there are.
+bool isWholeNumber(const QByteArray &text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The time a delay in seconds, as both headers give it, ends; none when it is no number or
-// less than none.
+// less than none. A whole number too large for a double is longer than any wait.
 std::optional<QDateTime> afterDelay(const QByteArray &text, const QDateTime &now)
 {
     bool isNumber = false;
     const double seconds = text.trimmed().toDouble(&isNumber);
+    if (!isNumber && isWholeNumber(text.trimmed()))
+        return now.addSecs(maxDelaySeconds);
     if (!isNumber || seconds < 0)
         return std::nullopt;
     if (std::isnan(seconds) || seconds >= maxDelaySeconds)
