@@ -261,7 +261,7 @@ void DocumentController::offerDesktopShortcuts()
     m_hotKeys->addDesktopShortcuts();
     // The alert names the keys that could not be added, what holds them, and what to do.
     if (window && !unavailableHotKeys().isEmpty())
-        window->viewController()->keyboardShortcuts();
+        window->viewController()->keyboardShortcurts();
 }
 
 void DocumentController::activatePane(Pane pane)

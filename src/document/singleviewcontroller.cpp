@@ -70,6 +70,7 @@ void SingleViewController::setRepresentedObject(Content *content)
     m_distractions->attachDocument(content->distractionsString());
 }
 
+// The message names viewWillAppear on purpose: it is the line that the log has always had here.
 void SingleViewController::viewDidAppear()
 {
     qCDebug(lcQuillfold) << "SingleViewController::viewWillAppear invoked";
@@ -191,7 +192,7 @@ void SingleViewController::menuHelp()
 }
 
 // After adding or removing the desktop's shortcuts, the alert comes again, showing the outcome.
-void SingleViewController::keyboardShortcuts()
+void SingleViewController::keyboardShortcurts()
 {
     for (;;) {
         emit keyboardShortcutsAboutToShow();

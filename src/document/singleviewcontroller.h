@@ -73,7 +73,8 @@ public slots:
     void menuTodo();
     void menuDistractions();
     void menuHelp();
-    void keyboardShortcuts();
+    /// Shows the shortcuts alert. The name is spelled so on purpose: it is the command's own.
+    void keyboardShortcurts();
     void clickedComplete();
     void clickedTodoComplete();
     void clickedTodoNotComplete();

@@ -30,7 +30,7 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     // The alert opens once the menu that asked for it has given the keyboard back: opened
     // while the desktop still takes the menu down, it can be refused the focus.
     FocusReturn::onTrigger(
-        m_ui->keyboardShortcutsAction, view, [view] { view->keyboardShortcuts(); });
+        m_ui->keyboardShortcutsAction, view, [view] { view->keyboardShortcurts(); });
     setUpEditActions();
     setUpCrashReportsAction(settings);
     new RefusedMenuGuard(m_ui->menuBar);

@@ -259,7 +259,7 @@ TEST_F(SingleViewControllerTest, TheAlertAddsOrRemovesTheDesktopsShortcutsAndSho
         view()->setKeyboardShortcuts("keys", !added, added);
         clickInAlert(added ? "OK" : "Add Shortcuts", &seen);
     });
-    view()->keyboardShortcuts();
+    view()->keyboardShortcurts();
     EXPECT_EQ(seen, QStringList({ "Add Shortcuts|OK", "OK|Remove Shortcuts" }));
     EXPECT_EQ(aboutToShow.count(), 2);
     EXPECT_EQ(add.count(), 1);
