@@ -117,7 +117,6 @@ QStringList DocumentController::recentDocuments() const
 void DocumentController::clearRecentDocuments()
 {
     m_settings->remove(recentDocumentsKey);
-    emit recentDocumentsChanged();
 }
 
 bool DocumentController::saveDocument(Document *document)
@@ -517,7 +516,6 @@ void DocumentController::noteRecent(const QString &path)
     recent.removeAll(path);
     recent.prepend(path);
     m_settings->setValue(recentDocumentsKey, recent.mid(0, maxRecentDocuments));
-    emit recentDocumentsChanged();
 }
 
 void DocumentController::forgetRecent(const QString &path)
@@ -526,7 +524,6 @@ void DocumentController::forgetRecent(const QString &path)
     if (recent.removeAll(path) == 0)
         return;
     m_settings->setValue(recentDocumentsKey, recent);
-    emit recentDocumentsChanged();
 }
 
 void DocumentController::showError(Document *document, const QString &message)

@@ -87,9 +87,6 @@ public:
     /// keep them only in its own settings, offers once to add them there.
     void registerShortcuts();
 
-    /// The hot keys on this desktop.
-    DesktopHotKeys *hotKeys() const { return m_hotKeys; }
-
     /// The panes whose hot key the desktop does not deliver.
     QList<Pane> unavailableHotKeys() const;
 
@@ -112,8 +109,6 @@ public slots:
     void quit();
 
 signals:
-    void recentDocumentsChanged();
-
     /// The last open document was closed.
     void lastDocumentClosed();
 

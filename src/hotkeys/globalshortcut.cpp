@@ -72,7 +72,6 @@ std::unique_ptr<ShortcutGrab> makeGrab(
 GlobalShortcut::GlobalShortcut(Backend backend, QKeyCombination combination, const QString &id,
     const QString &description, QObject *parent)
     : QObject(parent)
-    , m_combination(combination)
     , m_grab(makeGrab(backend, combination, id, description))
 {
     if (!m_grab)

@@ -25,8 +25,6 @@ public:
         const QString &description, QObject *parent = nullptr);
     ~GlobalShortcut() override;
 
-    QKeyCombination combination() const { return m_combination; }
-
     /// True while the desktop delivers the combination to this application.
     bool isActive() const;
 
@@ -47,6 +45,5 @@ signals:
     void triggerDescriptionChanged();
 
 private:
-    QKeyCombination m_combination;
     std::unique_ptr<ShortcutGrab> m_grab;
 };
