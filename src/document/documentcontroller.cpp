@@ -23,6 +23,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 DocumentController::DocumentController(
@@ -97,16 +98,17 @@ Document *DocumentController::readAndDisplay(const QString &path, QString *error
         noteRecent(open->filePath());
         return open;
     }
-    auto *document = new Document(m_journal);
+    auto document = std::make_unique<Document>(m_journal);
     const ReadResult result = document->read(path);
     if (!result.ok()) {
-        delete document;
         *error = result.error;
         return nullptr;
     }
-    display(document);
-    noteRecent(document->filePath());
-    return document;
+    // From here on the list of open documents owns it.
+    Document *opened = document.release();
+    display(opened);
+    noteRecent(opened->filePath());
+    return opened;
 }
 
 QStringList DocumentController::recentDocuments() const
