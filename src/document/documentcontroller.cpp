@@ -274,12 +274,18 @@ void DocumentController::activatePane(Pane pane)
 
 void DocumentController::startCountdown(const QString &duration, const QString &task)
 {
-    Countdown &countdown = sharedCountdown();
-    connect(&countdown, &Countdown::timeIsUp, this, &DocumentController::showWindows,
-        Qt::UniqueConnection);
-    connect(&countdown, &Countdown::timeLeftChanged, this, &DocumentController::showTimeLeft,
-        Qt::UniqueConnection);
-    countdown.start(parseDuration(duration), task);
+    countdown().start(parseDuration(duration), task);
+}
+
+// Made and connected at the first start, so that a countdown never started costs nothing.
+Countdown &DocumentController::countdown()
+{
+    if (!m_countdown) {
+        m_countdown = &sharedCountdown();
+        connect(m_countdown, &Countdown::timeIsUp, this, &DocumentController::showWindows);
+        connect(m_countdown, &Countdown::timeLeftChanged, this, &DocumentController::showTimeLeft);
+    }
+    return *m_countdown;
 }
 
 void DocumentController::showTimeLeft(const QString &timeLeft, bool inTray)

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 
+class Countdown;
 class Document;
 class DesktopHotKeys;
 struct HotKeyStatus;
@@ -116,6 +117,7 @@ private:
     Document *documentOfFile(const QString &path) const;
     void display(Document *document);
     void bringForward(Document *document);
+    Countdown &countdown();
     void showTimeLeft(const QString &timeLeft, bool inTray);
     void connectMenu(Document *document);
     Document *readAndDisplay(const QString &path, QString *error);
@@ -142,4 +144,6 @@ private:
     /// The countdown's time left for the window titles; empty while the tray shows it.
     QString m_timeLeft;
     DesktopHotKeys *m_hotKeys;
+    /// The application's countdown, once this controller has started it.
+    Countdown *m_countdown = nullptr;
 };
