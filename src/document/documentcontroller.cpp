@@ -9,6 +9,7 @@
 #include "editors/textview.h"
 #include "focusreturn.h"
 #include "hotkeys/desktophotkeys.h"
+#include "recentdocuments.h"
 #include "recoveryjournal.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
@@ -32,6 +33,7 @@ DocumentController::DocumentController(
     , m_settings(settings)
     , m_prompts(prompts)
     , m_journal(new RecoveryJournal(RecoveryJournal::defaultFolder(), this))
+    , m_recent(new RecentDocuments(settings, this))
     , m_hotKeys(new DesktopHotKeys(
           {
               { paneName(Pane::Doing), tr("Doing"), Qt::CTRL | Qt::SHIFT | Qt::Key_J },
@@ -74,7 +76,7 @@ Document *DocumentController::openDocument(const QString &path)
     QString error;
     Document *document = readAndDisplay(path, &error);
     if (!document) {
-        forgetRecent(QFileInfo(path).absoluteFilePath());
+        m_recent->forget(QFileInfo(path).absoluteFilePath());
         showError(nullptr, tr("Could not open “%1”: %2").arg(path, error));
     }
     return document;
@@ -95,7 +97,7 @@ Document *DocumentController::readAndDisplay(const QString &path, QString *error
 {
     if (Document *open = documentOfFile(path)) {
         bringForward(open);
-        noteRecent(open->filePath());
+        m_recent->note(open->filePath());
         return open;
     }
     auto document = std::make_unique<Document>(m_journal);
@@ -107,18 +109,18 @@ Document *DocumentController::readAndDisplay(const QString &path, QString *error
     // From here on the list of open documents owns it.
     Document *opened = document.release();
     display(opened);
-    noteRecent(opened->filePath());
+    m_recent->note(opened->filePath());
     return opened;
 }
 
 QStringList DocumentController::recentDocuments() const
 {
-    return m_settings->value(recentDocumentsKey).toStringList();
+    return m_recent->paths();
 }
 
 void DocumentController::clearRecentDocuments()
 {
-    m_settings->remove(recentDocumentsKey);
+    m_recent->clear();
 }
 
 bool DocumentController::saveDocument(Document *document)
@@ -172,7 +174,7 @@ bool DocumentController::saveDocumentAs(Document *document)
         showError(document, tr("Could not save “%1”: %2").arg(path, error));
         return false;
     }
-    noteRecent(document->filePath());
+    m_recent->note(document->filePath());
     return true;
 }
 
@@ -482,8 +484,10 @@ void DocumentController::connectMenu(Document *document)
         ui.revertAction, document, [this, document] { revertDocument(document); });
     FocusReturn::onTrigger(ui.closeAction, document, [this, document] { closeDocument(document); });
     FocusReturn::onTrigger(ui.quitAction, this, [this] { quit(); });
-    connect(ui.openRecentMenu, &QMenu::aboutToShow, this,
-        [this, document] { fillRecentMenu(document); });
+    QMenu *recentMenu = ui.openRecentMenu;
+    connect(recentMenu, &QMenu::aboutToShow, this, [this, recentMenu] {
+        m_recent->fillMenu(recentMenu, [this](const QString &path) { openDocument(path); });
+    });
     QAction *revert = ui.revertAction;
     const auto enableRevert = [document, revert] {
         revert->setEnabled(!document->filePath().isEmpty() && document->isModified());
@@ -501,37 +505,6 @@ void DocumentController::connectMenu(Document *document)
         &DesktopHotKeys::removeDesktopShortcuts);
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);
-}
-
-void DocumentController::fillRecentMenu(Document *document)
-{
-    QMenu *menu = document->window()->ui().openRecentMenu;
-    menu->clear();
-    for (const QString &path : recentDocuments()) {
-        QAction *item = menu->addAction(QFileInfo(path).fileName());
-        item->setToolTip(path);
-        FocusReturn::onTrigger(item, this, [this, path] { openDocument(path); });
-    }
-    menu->addSeparator();
-    QAction *clear = menu->addAction(tr("Clear Menu"));
-    clear->setEnabled(!recentDocuments().isEmpty());
-    connect(clear, &QAction::triggered, this, &DocumentController::clearRecentDocuments);
-}
-
-void DocumentController::noteRecent(const QString &path)
-{
-    QStringList recent = recentDocuments();
-    recent.removeAll(path);
-    recent.prepend(path);
-    m_settings->setValue(recentDocumentsKey, recent.mid(0, maxRecentDocuments));
-}
-
-void DocumentController::forgetRecent(const QString &path)
-{
-    QStringList recent = recentDocuments();
-    if (recent.removeAll(path) == 0)
-        return;
-    m_settings->setValue(recentDocumentsKey, recent);
 }
 
 void DocumentController::showError(Document *document, const QString &message)

@@ -13,11 +13,12 @@ class DesktopHotKeys;
 struct HotKeyStatus;
 class DocumentPrompts;
 class QSettings;
+class RecentDocuments;
 class RecoveryJournal;
 struct JournalEntry;
 
 /// The documents of the application: New, Open, Open Recent, Save, Save As, Revert, Close and
-/// Quit, one window per document, and the list of recent documents in the settings. No edit
+/// Quit, one window per document, and the list of recent documents (`RecentDocuments`). No edit
 /// is dropped without the user's word: unsaved edits are kept in recovery files until they
 /// are saved or discarded, and recovered at the next start.
 class DocumentController : public QObject
@@ -25,9 +26,6 @@ class DocumentController : public QObject
     Q_OBJECT
 
 public:
-    /// The most documents the recent list holds.
-    static constexpr int maxRecentDocuments = 10;
-
     DocumentController(QSettings *settings, DocumentPrompts *prompts, QObject *parent = nullptr);
     ~DocumentController() override;
 
@@ -61,7 +59,7 @@ public:
     /// not yet mounted).
     Document *reopenDocument(const QString &path);
 
-    /// Recently used files, most recent first.
+    /// Recently used files, most recent first, as `RecentDocuments` keeps them.
     QStringList recentDocuments() const;
     void clearRecentDocuments();
 
@@ -121,9 +119,6 @@ private:
     void showTimeLeft(const QString &timeLeft, bool inTray);
     void connectMenu(Document *document);
     Document *readAndDisplay(const QString &path, QString *error);
-    void fillRecentMenu(Document *document);
-    void noteRecent(const QString &path);
-    void forgetRecent(const QString &path);
     void showError(Document *document, const QString &message);
     struct Recoverable;
     QList<Recoverable> readJournals();
@@ -140,6 +135,7 @@ private:
     QSettings *m_settings;
     DocumentPrompts *m_prompts;
     RecoveryJournal *m_journal;
+    RecentDocuments *m_recent;
     QList<Document *> m_documents;
     /// The countdown's time left for the window titles; empty while the tray shows it.
     QString m_timeLeft;
