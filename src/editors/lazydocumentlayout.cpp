@@ -265,8 +265,8 @@ bool LazyDocumentLayout::layOutRange(qreal top, qreal bottom)
 {
     ensureMeasured();
     bool changed = false;
-    for (QTextBlock block = blockAt(top); block.isValid() && this->top(block) < bottom;
-         block = block.next()) {
+    QTextBlock block = blockAt(top);
+    for (; block.isValid() && this->top(block) < bottom; block = block.next()) {
         if (block.layout()->lineCount() == 0)
             changed = layOut(block) || changed;
     }

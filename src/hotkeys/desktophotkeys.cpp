@@ -55,6 +55,12 @@ QString commandProgram()
                                                         : QCoreApplication::applicationFilePath();
 }
 
+// The words of the command that brings this program forward with the pane of the id.
+QStringList paneCommandLine(const QString &id)
+{
+    return { commandProgram(), QStringLiteral("--pane"), id };
+}
+
 // Why an entry's command does not bring this program, or an empty string when it does.
 QString wrongProgram(const QStringList &command)
 {
@@ -183,18 +189,15 @@ bool DesktopHotKeys::canRemoveDesktopShortcuts() const
 
 void DesktopHotKeys::addDesktopShortcuts()
 {
-    const auto command = [](const QString &id) {
-        return QStringList { commandProgram(), "--pane", id };
-    };
     m_holders.clear();
     for (const QString &id : wrongProgramIds()) {
-        if (!GnomeCustomBindings::setCommand(id, command(id)))
+        if (!GnomeCustomBindings::setCommand(id, paneCommandLine(id)))
             m_holders.insert(id, tr("GNOME Settings did not take it"));
     }
     QList<CustomBinding> bindings;
     for (const HotKey &key : std::as_const(m_keys))
-        bindings.append(
-            { key.id, tr("Quillfold: show %1").arg(key.title), command(key.id), key.combination });
+        bindings.append({ key.id, tr("Quillfold: show %1").arg(key.title), paneCommandLine(key.id),
+            key.combination });
     for (const GnomeCustomBindings::Added &added : GnomeCustomBindings::add(bindings)) {
         if (!added.holder.isEmpty())
             m_holders.insert(added.id, tr("its keys are taken by %1").arg(added.holder));
