@@ -6,7 +6,9 @@
 #include "lazydocumentlayout.h"
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
+#include "textviewaccessible.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -39,6 +41,8 @@ TextView::TextView(QWidget *parent)
     : QTextEdit(parent)
     , m_caretBlink(new CaretBlink(this))
 {
+    static const bool accessible = (QAccessible::installFactory(&TextViewAccessible::create), true);
+    Q_UNUSED(accessible);
     setAcceptRichText(false);
     setViewportMargins(clipViewMargins());
     // The inset around the text is part of the page, not a frame of its own.

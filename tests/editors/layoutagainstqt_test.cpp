@@ -148,13 +148,19 @@ protected:
         }
     }
 
-    // The caret rectangle of a position, in the coordinates of the whole text.
-    static QRect caretAt(QTextEdit &view, int position)
+    // The caret rectangle of a position, in the view's viewport.
+    static QRect caretInView(QTextEdit &view, int position)
     {
         QTextCursor cursor(view.document());
         cursor.setPosition(position);
-        return view.cursorRect(cursor).translated(
-            view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+        return view.cursorRect(cursor);
+    }
+
+    // The caret rectangle of a position, in the coordinates of the whole text.
+    static QRect caretAt(QTextEdit &view, int position)
+    {
+        return caretInView(view, position)
+            .translated(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
     }
 
     // A character's rectangle as assistive technology gets it, from the view's top left.
@@ -163,6 +169,20 @@ protected:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&view);
         const QRect rect = accessible->textInterface()->characterRect(position);
         return rect.translated(-view.viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+
+    // The text attributes that assistive technology gets for a character. Qt before 6.8 does not
+    // tell whether a character is struck through.
+    static std::string attributesAt(QTextEdit &view, int position)
+    {
+        int start = 0;
+        int end = 0;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&view);
+        return accessible->textInterface()
+            ->attributes(position, &start, &end)
+            .remove(QStringLiteral("text-line-through-type:none;"))
+            .append(QStringLiteral(" from %1 to %2").arg(start).arg(end))
+            .toStdString();
     }
 
     static void expectNear(const QRect &paneRect, const QRect &qtRect, const char *what)
@@ -228,6 +248,72 @@ TEST_P(LayoutAgainstQtTest, AccessibleCharactersAreWhereQtsLayoutPutsThem)
         const std::string what = "position " + std::to_string(position);
         expectNear(accessibleRect(pane, position), accessibleRect(qt, position), what.c_str());
     }
+}
+
+// A character out of sight, in a block never drawn or drawn before the heights above it were
+// measured, is told where the pane would draw it: as far from its caret as in Qt's layout, with
+// Qt's width, height and attributes.
+TEST_P(LayoutAgainstQtTest, AccessibleCharactersOutOfSightAreWhereThePaneHasThem)
+{
+    for (const Qt::Key key : { Qt::Key_End, Qt::Key_Home }) {
+        for (QTextEdit *view : views())
+            press(*view, key, Qt::ControlModifier);
+        settle();
+    }
+    for (QTextEdit *view : views())
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    settle();
+    const int end = paneDocument.characterCount() - 2;
+    for (const int position : { end, end - 3, end / 4, end * 3 / 4 }) {
+        const std::string what = "position " + std::to_string(position);
+        const QRect paneRect = accessibleRect(pane, position);
+        const QRect qtRect = accessibleRect(qt, position);
+        ASSERT_FALSE(paneRect.isEmpty()) << what;
+        EXPECT_NEAR(paneRect.left(), qtRect.left(), tolerance) << what;
+        EXPECT_NEAR(paneRect.width(), qtRect.width(), tolerance) << what;
+        EXPECT_NEAR(paneRect.height(), qtRect.height(), tolerance) << what;
+        const int qtAboveCaret = qtRect.top() - caretInView(qt, position).top();
+        EXPECT_NEAR(paneRect.top() - caretInView(pane, position).top(), qtAboveCaret, tolerance)
+            << what;
+        EXPECT_EQ(attributesAt(pane, position), attributesAt(qt, position)) << what;
+    }
+}
+
+// Assistive technology reads the same text, by character, word, sentence, line and paragraph,
+// as from Qt's own text edit, in sight and out of it; a character is found at its rectangle.
+TEST_P(LayoutAgainstQtTest, AccessibleTextIsReadAsFromQtsTextEdit)
+{
+    for (QTextEdit *view : views())
+        press(*view, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    using Reader = QString (QAccessibleTextInterface::*)(
+        int, QAccessible::TextBoundaryType, int *, int *) const;
+    const auto read
+        = [](QTextEdit &view, Reader reader, int position, QAccessible::TextBoundaryType boundary) {
+              int start = 0;
+              int end = 0;
+              QAccessibleTextInterface *text
+                  = QAccessible::queryAccessibleInterface(&view)->textInterface();
+              const QString got = (text->*reader)(position, boundary, &start, &end);
+              return QStringLiteral("%1 to %2: %3").arg(start).arg(end).arg(got).toStdString();
+          };
+    const int end = paneDocument.characterCount() - 2;
+    for (const int position : { end, end - 3, end / 2, 5 }) {
+        for (const auto boundary :
+            { QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                QAccessible::LineBoundary, QAccessible::ParagraphBoundary }) {
+            for (const Reader reader : { &QAccessibleTextInterface::textBeforeOffset,
+                     &QAccessibleTextInterface::textAtOffset,
+                     &QAccessibleTextInterface::textAfterOffset }) {
+                EXPECT_EQ(
+                    read(pane, reader, position, boundary), read(qt, reader, position, boundary))
+                    << "position " << position << ", boundary " << boundary;
+            }
+        }
+    }
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&pane)->textInterface();
+    EXPECT_EQ(text->characterCount(), end + 1);
+    EXPECT_EQ(text->offsetAtPoint(text->characterRect(end - 3).center()), end - 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(, LayoutAgainstQtTest, ::testing::ValuesIn(samples));

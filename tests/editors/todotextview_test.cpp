@@ -6,6 +6,8 @@
 #include "printers.h"
 #include "text/verbatimtext.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -43,6 +45,21 @@ TEST_F(TodoTextViewTest, ShiftReturnStrikesTheWholeLineAndInsertsNothing)
     EXPECT_FALSE(lineFeed.charFormat().fontStrikeOut());
     EXPECT_EQ(content.fileData().split('\n').mid(4, 3),
         (QList<QByteArray> { "one", "~~two~~", "three" }));
+}
+
+// A screen reader can tell a completed task by its attributes.
+TEST_F(TodoTextViewTest, ACompletedLineIsStruckThroughForAssistiveTechnology)
+{
+    placeCaret(view, 5);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    const auto struck = [text](int position) {
+        int start = 0;
+        int end = 0;
+        return text->attributes(position, &start, &end).contains(u"text-line-through-type:single;");
+    };
+    EXPECT_EQ(
+        (QList<bool> { struck(1), struck(5), struck(9) }), (QList<bool> { false, true, false }));
 }
 
 TEST_F(TodoTextViewTest, CtrlShiftXTakesTheStrikeOff)
