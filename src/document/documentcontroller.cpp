@@ -8,7 +8,7 @@
 #include "documentprompts.h"
 #include "editors/textview.h"
 #include "focusreturn.h"
-#include "hotkeys/desktophotkeys.h"
+#include "panehotkeys.h"
 #include "recentdocuments.h"
 #include "recoveryjournal.h"
 #include "settingskeys.h"
@@ -34,24 +34,12 @@ DocumentController::DocumentController(
     , m_prompts(prompts)
     , m_journal(new RecoveryJournal(RecoveryJournal::defaultFolder(), this))
     , m_recent(new RecentDocuments(settings, this))
-    , m_hotKeys(new DesktopHotKeys(
-          {
-              { paneName(Pane::Doing), tr("Doing"), Qt::CTRL | Qt::SHIFT | Qt::Key_J },
-              { paneName(Pane::Todo), tr("Todo"), Qt::CTRL | Qt::SHIFT | Qt::Key_K },
-              { paneName(Pane::Distractions), tr("Distractions"),
-                  Qt::CTRL | Qt::SHIFT | Qt::Key_L },
-          },
+    , m_hotKeys(new PaneHotKeys(
+          settings, prompts,
+          [this] { return m_documents.isEmpty() ? nullptr : m_documents.constFirst()->window(); },
           this))
 {
-    connect(m_hotKeys, &DesktopHotKeys::activated, this, [this](const QString &id) {
-        if (const std::optional<Pane> pane = paneFromName(id))
-            activatePane(*pane);
-    });
-    connect(
-        m_hotKeys, &DesktopHotKeys::statusChanged, this, &DocumentController::updateHotKeyStatus);
-    // Queued, so that the question comes once the start has shown its windows.
-    connect(m_hotKeys, &DesktopHotKeys::desktopShortcutsOffered, this,
-        &DocumentController::offerDesktopShortcuts, Qt::QueuedConnection);
+    connect(m_hotKeys, &PaneHotKeys::activated, this, &DocumentController::activatePane);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
@@ -225,46 +213,7 @@ void DocumentController::registerShortcuts()
 
 QList<Pane> DocumentController::unavailableHotKeys() const
 {
-    QList<Pane> panes;
-    const QMap<Pane, HotKeyStatus> status = hotKeyStatus();
-    for (auto each = status.cbegin(); each != status.cend(); ++each) {
-        if (!each->active)
-            panes.append(each.key());
-    }
-    return panes;
-}
-
-QMap<Pane, HotKeyStatus> DocumentController::hotKeyStatus() const
-{
-    QMap<Pane, HotKeyStatus> status;
-    for (Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions })
-        status.insert(pane, m_hotKeys->status(paneName(pane)));
-    return status;
-}
-
-// Asked once for good: a later start, or another desktop, does not ask again. The question
-// waits until a window has the focus: shown before the window is, it would lose the focus to
-// the window at once.
-void DocumentController::offerDesktopShortcuts()
-{
-    if (m_settings->value(desktopShortcutsOfferedKey).toBool()
-        || !m_hotKeys->canAddDesktopShortcuts())
-        return;
-    SingleWindowController *window
-        = m_documents.isEmpty() ? nullptr : m_documents.constFirst()->window();
-    if (window && !window->isActiveWindow()) {
-        connect(window, &SingleWindowController::activated, this,
-            &DocumentController::offerDesktopShortcuts,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-        return;
-    }
-    m_settings->setValue(desktopShortcutsOfferedKey, true);
-    if (!m_prompts->askToAddDesktopShortcuts(window))
-        return;
-    m_hotKeys->addDesktopShortcuts();
-    // The alert names the keys that could not be added, what holds them, and what to do.
-    if (window && !unavailableHotKeys().isEmpty())
-        window->viewController()->keyboardShortcurts();
+    return m_hotKeys->unavailable();
 }
 
 void DocumentController::activatePane(Pane pane)
@@ -463,7 +412,6 @@ void DocumentController::display(Document *document)
     m_documents.append(document);
     document->setTimeLeft(m_timeLeft);
     document->makeWindow(m_settings);
-    updateHotKeyStatus();
     connectMenu(document);
     document->window()->show();
 }
@@ -496,13 +444,7 @@ void DocumentController::connectMenu(Document *document)
     connect(document, &Document::modifiedChanged, revert, enableRevert);
     connect(window->viewController(), &SingleViewController::countdownRequested, this,
         &DocumentController::startCountdown);
-    SingleViewController *view = window->viewController();
-    connect(view, &SingleViewController::keyboardShortcutsAboutToShow, this,
-        &DocumentController::updateHotKeyStatus);
-    connect(view, &SingleViewController::addDesktopShortcutsRequested, m_hotKeys,
-        &DesktopHotKeys::addDesktopShortcuts);
-    connect(view, &SingleViewController::removeDesktopShortcutsRequested, m_hotKeys,
-        &DesktopHotKeys::removeDesktopShortcuts);
+    m_hotKeys->serveAlert(window->viewController());
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);
 }
@@ -553,15 +495,4 @@ bool DocumentController::confirmOverwrite(Document *document)
         break;
     }
     return false;
-}
-
-// Read anew each time: keys kept in the desktop's settings may have changed there.
-void DocumentController::updateHotKeyStatus()
-{
-    const QString text
-        = SingleViewController::keyboardShortcutsText(hotKeyStatus(), m_hotKeys->advice());
-    const bool canAdd = m_hotKeys->canAddDesktopShortcuts();
-    const bool canRemove = m_hotKeys->canRemoveDesktopShortcuts();
-    for (Document *document : std::as_const(m_documents))
-        document->window()->viewController()->setKeyboardShortcuts(text, canAdd, canRemove);
 }

@@ -4,14 +4,12 @@
 #include "pane.h"
 
 #include <QList>
-#include <QMap>
 #include <QObject>
 
 class Countdown;
 class Document;
-class DesktopHotKeys;
-struct HotKeyStatus;
 class DocumentPrompts;
+class PaneHotKeys;
 class QSettings;
 class RecentDocuments;
 class RecoveryJournal;
@@ -81,9 +79,7 @@ public:
     /// Shows, raises and activates every document's window.
     void showWindows();
 
-    /// Claims the hot keys Ctrl+Shift+J, K and L (Command-Shift on macOS) for the whole
-    /// desktop, bringing the Doing, Todo and Distractions pane forward. Where the desktop can
-    /// keep them only in its own settings, offers once to add them there.
+    /// Claims the panes' hot keys for the whole desktop, as `PaneHotKeys::registerKeys` does.
     void registerShortcuts();
 
     /// The panes whose hot key the desktop does not deliver.
@@ -127,10 +123,6 @@ private:
     bool askToSaveChanges(Document *document);
     void revertToFile(Document *document);
     bool confirmOverwrite(Document *document);
-    /// How the hot key of each pane stands on this desktop.
-    QMap<Pane, HotKeyStatus> hotKeyStatus() const;
-    void offerDesktopShortcuts();
-    void updateHotKeyStatus();
 
     QSettings *m_settings;
     DocumentPrompts *m_prompts;
@@ -139,7 +131,7 @@ private:
     QList<Document *> m_documents;
     /// The countdown's time left for the window titles; empty while the tray shows it.
     QString m_timeLeft;
-    DesktopHotKeys *m_hotKeys;
+    PaneHotKeys *m_hotKeys;
     /// The application's countdown, once this controller has started it.
     Countdown *m_countdown = nullptr;
 };

@@ -21,8 +21,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include <tuple>
-
 namespace {
 
 // Puts the items before the menu's own, in order.
@@ -136,32 +134,6 @@ QUrl SingleViewController::helpArticleAddress() const
     if (QFileInfo::exists(installed))
         return QUrl::fromLocalFile(QFileInfo(installed).canonicalFilePath());
     return QUrl::fromLocalFile(QStringLiteral(QUILLFOLD_SOURCE_HELP));
-}
-
-QString SingleViewController::keyboardShortcutsText(
-    const QMap<Pane, HotKeyStatus> &hotKeys, const QString &advice)
-{
-    const std::tuple<Pane, QString, QString> keys[] = {
-        { Pane::Doing, QStringLiteral("Doing - "), QStringLiteral("⌘⇧J") },
-        { Pane::Todo, QStringLiteral("Todo - "), QStringLiteral("⌘⇧K") },
-        { Pane::Distractions, QStringLiteral("Distractions - "), QStringLiteral("⌘⇧L") },
-    };
-    QString text = QStringLiteral("Global Hotkeys:\n");
-    for (const auto &[pane, title, defaultKeys] : keys) {
-        const HotKeyStatus status = hotKeys.value(pane, { true, QString(), QString() });
-        text += title + (status.keys.isEmpty() ? defaultKeys : status.keys);
-        if (!status.active) {
-            text += status.problem.isEmpty() ? tr(" (not available)")
-                                             : tr(" (not available: %1)").arg(status.problem);
-        }
-        text += u'\n';
-    }
-    text += QStringLiteral("Hide windows - Esc\n");
-    if (!advice.isEmpty())
-        text += u'\n' + advice + u'\n';
-    return platformKeyText(text
-        + QStringLiteral("\nDoing:\nNew task - return\nComplete task - ⇧ return\n\n"
-                         "Todo: Complete task - ⇧ return\nMark incomplete - ⌘⇧X"));
 }
 
 void SingleViewController::setKeyboardShortcuts(const QString &text, bool canAdd, bool canRemove)

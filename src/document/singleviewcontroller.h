@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "hotkeys/desktophotkeys.h"
 #include "pane.h"
+#include "panehotkeys.h"
 
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QUrl>
 
@@ -57,13 +56,7 @@ public:
     /// program.
     QUrl helpArticleAddress() const;
 
-    /// The text of the keyboard shortcuts alert. A pane's hot key reads as its status names the
-    /// keys, where it does; one that is not active is marked so, with the reason where known.
-    /// The advice, what the user can do about the hot keys, follows them.
-    static QString keyboardShortcutsText(
-        const QMap<Pane, HotKeyStatus> &hotKeys = {}, const QString &advice = {});
-
-    /// Sets what the keyboard shortcuts alert shows: its text, as keyboardShortcutsText()
+    /// Sets what the keyboard shortcuts alert shows: its text, as PaneHotKeys::alertText()
     /// makes it, and whether it offers to add the hot keys to the desktop's settings or to
     /// remove them.
     void setKeyboardShortcuts(const QString &text, bool canAdd = false, bool canRemove = false);
@@ -102,7 +95,7 @@ private:
     TextView *m_distractions;
     QSettings *m_settings;
     Content *m_content = nullptr;
-    QString m_keyboardShortcutsText = keyboardShortcutsText();
+    QString m_keyboardShortcutsText = PaneHotKeys::alertText();
     bool m_canAddDesktopShortcuts = false;
     bool m_canRemoveDesktopShortcuts = false;
 };

@@ -190,40 +190,6 @@ TEST_F(SingleViewControllerTest, EmptyPanesSayWhatTheyAreWithoutStoringIt)
     view()->setRepresentedObject(&content);
 }
 
-TEST(SingleViewController, ShortcutsTextNamesTheKeysOfThisPlatform)
-{
-    const QString text = SingleViewController::keyboardShortcutsText();
-    EXPECT_EQ(text,
-        "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Ctrl+Shift+K\n"
-        "Distractions - Ctrl+Shift+L\nHide windows - Esc\n\nDoing:\nNew task - return\n"
-        "Complete task - ⇧ return\n\nTodo: Complete task - ⇧ return\n"
-        "Mark incomplete - Ctrl+Shift+X");
-    EXPECT_EQ(text.split('\n').count(QString()), 2);
-}
-
-TEST(SingleViewController, ShortcutsTextMarksUnavailableHotKeysAndGivesTheAdvice)
-{
-    const QString text = SingleViewController::keyboardShortcutsText({ { Pane::Todo, {} } },
-        "Bind in the desktop's keyboard settings instead:\nquillfold --pane todo");
-    EXPECT_TRUE(text.startsWith(
-        "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Ctrl+Shift+K (not available)\n"
-        "Distractions - Ctrl+Shift+L\nHide windows - Esc\n\n"
-        "Bind in the desktop's keyboard settings instead:\nquillfold --pane todo\n\nDoing:\n"))
-        << text.toStdString();
-}
-
-TEST(SingleViewController, ShortcutsTextNamesTheKeysTheDesktopChose)
-{
-    const QString text = SingleViewController::keyboardShortcutsText({
-        { Pane::Todo, { true, "Meta+T", {} } },
-        { Pane::Distractions, { false, {}, "its keys are taken by GNOME's “Lock screen”" } },
-    });
-    EXPECT_TRUE(text.startsWith("Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Meta+T\n"
-                                "Distractions - Ctrl+Shift+L (not available: its keys are taken "
-                                "by GNOME's “Lock screen”)\nHide windows - Esc\n\nDoing:"))
-        << text.toStdString();
-}
-
 /// Once the alert shows, notes the texts of its buttons, and clicks the one of this text, or
 /// closes the alert when it has none.
 void clickInAlert(const QString &button, QStringList *buttons)
