@@ -7,19 +7,18 @@
 #include "document.h"
 #include "documentprompts.h"
 #include "editors/textview.h"
-#include "focusreturn.h"
 #include "panehotkeys.h"
 #include "recentdocuments.h"
 #include "recoveryjournal.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
-#include "ui_main_window.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <QSettings>
 
@@ -419,29 +418,27 @@ void DocumentController::display(Document *document)
 void DocumentController::connectMenu(Document *document)
 {
     SingleWindowController *window = document->window();
-    const Ui::SingleWindowController &ui = window->ui();
     connect(window, &SingleWindowController::closeRequested, this,
         [this, document] { closeDocument(document); });
-    // The File commands may open a window: each waits for its menu to hand the keyboard back.
-    FocusReturn::onTrigger(ui.newAction, this, [this] { openUntitledDocumentAndDisplay(); });
-    FocusReturn::onTrigger(ui.openAction, this, [this] { openDocumentFromDialog(); });
-    FocusReturn::onTrigger(ui.saveAction, document, [this, document] { saveDocument(document); });
-    FocusReturn::onTrigger(
-        ui.saveAsAction, document, [this, document] { saveDocumentAs(document); });
-    FocusReturn::onTrigger(
-        ui.revertAction, document, [this, document] { revertDocument(document); });
-    FocusReturn::onTrigger(ui.closeAction, document, [this, document] { closeDocument(document); });
-    FocusReturn::onTrigger(ui.quitAction, this, [this] { quit(); });
-    QMenu *recentMenu = ui.openRecentMenu;
-    connect(recentMenu, &QMenu::aboutToShow, this, [this, recentMenu] {
-        m_recent->fillMenu(recentMenu, [this](const QString &path) { openDocument(path); });
+    connect(window, &SingleWindowController::newRequested, this,
+        &DocumentController::openUntitledDocumentAndDisplay);
+    connect(window, &SingleWindowController::openRequested, this,
+        &DocumentController::openDocumentFromDialog);
+    connect(window, &SingleWindowController::saveRequested, this,
+        [this, document] { saveDocument(document); });
+    connect(window, &SingleWindowController::saveAsRequested, this,
+        [this, document] { saveDocumentAs(document); });
+    connect(window, &SingleWindowController::revertRequested, this,
+        [this, document] { revertDocument(document); });
+    connect(window, &SingleWindowController::quitRequested, this, &DocumentController::quit);
+    connect(window, &SingleWindowController::recentMenuAboutToShow, this, [this](QMenu *menu) {
+        m_recent->fillMenu(menu, [this](const QString &path) { openDocument(path); });
     });
-    QAction *revert = ui.revertAction;
-    const auto enableRevert = [document, revert] {
-        revert->setEnabled(!document->filePath().isEmpty() && document->isModified());
+    const auto enableRevert = [document, window] {
+        window->setRevertEnabled(!document->filePath().isEmpty() && document->isModified());
     };
     enableRevert();
-    connect(document, &Document::modifiedChanged, revert, enableRevert);
+    connect(document, &Document::modifiedChanged, window, enableRevert);
     connect(window->viewController(), &SingleViewController::countdownRequested, this,
         &DocumentController::startCountdown);
     m_hotKeys->serveAlert(window->viewController());

@@ -21,6 +21,7 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     m_viewController = new SingleViewController(
         m_ui->doingTextView, m_ui->todoTextView, m_ui->distractionsTextView, settings, this);
     setUpStandardKeys();
+    setUpFileActions();
     SingleViewController *view = m_viewController;
     connect(m_ui->doingAction, &QAction::triggered, view, &SingleViewController::menuDoing);
     connect(m_ui->todoAction, &QAction::triggered, view, &SingleViewController::menuTodo);
@@ -64,6 +65,28 @@ void SingleWindowController::setNotice(const QString &notice)
 QString SingleWindowController::notice() const
 {
     return m_ui->fileNotice->text();
+}
+
+void SingleWindowController::setRevertEnabled(bool enabled)
+{
+    m_ui->revertAction->setEnabled(enabled);
+}
+
+void SingleWindowController::setUpFileActions()
+{
+    const std::pair<QAction *, void (SingleWindowController::*)()> requests[] = {
+        { m_ui->newAction, &SingleWindowController::newRequested },
+        { m_ui->openAction, &SingleWindowController::openRequested },
+        { m_ui->saveAction, &SingleWindowController::saveRequested },
+        { m_ui->saveAsAction, &SingleWindowController::saveAsRequested },
+        { m_ui->revertAction, &SingleWindowController::revertRequested },
+        { m_ui->closeAction, &SingleWindowController::closeRequested },
+        { m_ui->quitAction, &SingleWindowController::quitRequested },
+    };
+    for (const auto &[action, request] : requests)
+        FocusReturn::onTrigger(action, this, [this, request] { (this->*request)(); });
+    connect(m_ui->openRecentMenu, &QMenu::aboutToShow, this,
+        [this] { emit recentMenuAboutToShow(m_ui->openRecentMenu); });
 }
 
 void SingleWindowController::changeEvent(QEvent *event)

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QMenu;
 class QSettings;
 class SingleViewController;
 
@@ -13,8 +14,9 @@ class SingleWindowController;
 }
 
 /// The window of one document: the three panes side by side and the main menu, from the
-/// interface file. Its frame fills the available area of its screen, and it asks before it
-/// closes.
+/// interface file, which stays the window's own. Its frame fills the available area of its
+/// screen, and it asks before it closes. The File commands are told as requests, each once its
+/// menu has handed the keyboard back, as they may open a window.
 class SingleWindowController : public QMainWindow
 {
     Q_OBJECT
@@ -25,9 +27,6 @@ public:
 
     SingleViewController *viewController() const { return m_viewController; }
 
-    /// The interface file's widgets and menu actions.
-    const Ui::SingleWindowController &ui() const { return *m_ui; }
-
     /// Makes the window's frame, title bar included, fill the available area of its screen.
     void fillScreen();
 
@@ -37,9 +36,22 @@ public:
     /// The notice shown, or an empty string.
     QString notice() const;
 
+    /// Offers File > Revert, or not.
+    void setRevertEnabled(bool enabled);
+
 signals:
-    /// The user asked to close the window; whoever owns it decides.
+    /// The user asked to close the window, or its document; whoever owns it decides.
     void closeRequested();
+
+    void newRequested();
+    void openRequested();
+    void saveRequested();
+    void saveAsRequested();
+    void revertRequested();
+    void quitRequested();
+
+    /// File > Open Recent is about to show: the moment to fill it.
+    void recentMenuAboutToShow(QMenu *menu);
 
     /// The window became the active window.
     void activated();
@@ -51,6 +63,7 @@ protected:
 
 private:
     void setUpStandardKeys();
+    void setUpFileActions();
     void setUpEditActions();
     void setUpCrashReportsAction(QSettings *settings);
 

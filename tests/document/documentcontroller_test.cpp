@@ -12,7 +12,6 @@
 #include "logcapture.h"
 #include "printers.h"
 #include "scratchfilesystem.h"
-#include "ui_main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,7 +150,7 @@ TEST_F(DocumentControllerTest, RevertAsksThenDropsTheChanges)
     const QString path = write("day.quillfold", documentFile("- a\n    - ~~b~~", "t"));
     Document *document = controller.openDocument(path);
     auto *doing = document->window()->findChild<DoingTextView *>("doingTextView");
-    const QAction *revert = document->window()->ui().revertAction;
+    const auto *revert = document->window()->findChild<QAction *>("revertAction");
     EXPECT_FALSE(revert->isEnabled());
     type(document, "c");
     EXPECT_TRUE(revert->isEnabled());
@@ -257,7 +256,7 @@ TEST_F(DocumentControllerTest, WithoutDesktopHotKeysTheShortcutsAlertNamesTheCom
                     alert->accept();
             });
         });
-    document->window()->ui().keyboardShortcutsAction->trigger();
+    document->window()->findChild<QAction *>("keyboardShortcutsAction")->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return alert != nullptr; })) << "no alert";
 }
 

@@ -7,7 +7,6 @@
 #include "logcapture.h"
 #include "printers.h"
 #include "text/verbatimtext.h"
-#include "ui_main_window.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -107,7 +106,7 @@ TEST_F(SingleViewControllerTest, TheEditMenuUndoesInTheFocusedPaneOnly)
     view()->focusPane(Pane::Doing);
     QTest::keyClicks(view()->textView(Pane::Doing), "D");
     view()->focusPane(Pane::Todo);
-    window.ui().undoAction->trigger();
+    window.findChild<QAction *>("undoAction")->trigger();
     EXPECT_EQ(verbatimText(*content.todoString()), "x\ny");
     EXPECT_EQ(verbatimText(*content.doingString()), "Da\nb 25m");
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
 #include "printers.h"
-#include "ui_main_window.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -35,25 +35,26 @@ TEST(SingleWindowController, EveryStandardCommandHasAKeyAndNoKeyIsShared)
     QTemporaryDir dir;
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     const SingleWindowController window(&settings);
-    const Ui::SingleWindowController &ui = window.ui();
-    const std::pair<QAction *, const char *> standardKeys[] = {
-        { ui.newAction, "Ctrl+N" },
-        { ui.openAction, "Ctrl+O" },
-        { ui.saveAction, "Ctrl+S" },
-        { ui.saveAsAction, "Ctrl+Shift+S" },
-        { ui.closeAction, "Ctrl+W" },
-        { ui.quitAction, "Ctrl+Q" },
-        { ui.undoAction, "Ctrl+Z" },
-        { ui.redoAction, "Ctrl+Shift+Z" },
-        { ui.cutAction, "Ctrl+X" },
-        { ui.copyAction, "Ctrl+C" },
-        { ui.pasteAction, "Ctrl+V" },
-        { ui.selectAllAction, "Ctrl+A" },
-        { ui.helpAction, "F1" },
+    const std::pair<const char *, const char *> standardKeys[] = {
+        { "newAction", "Ctrl+N" },
+        { "openAction", "Ctrl+O" },
+        { "saveAction", "Ctrl+S" },
+        { "saveAsAction", "Ctrl+Shift+S" },
+        { "closeAction", "Ctrl+W" },
+        { "quitAction", "Ctrl+Q" },
+        { "undoAction", "Ctrl+Z" },
+        { "redoAction", "Ctrl+Shift+Z" },
+        { "cutAction", "Ctrl+X" },
+        { "copyAction", "Ctrl+C" },
+        { "pasteAction", "Ctrl+V" },
+        { "selectAllAction", "Ctrl+A" },
+        { "helpAction", "F1" },
     };
-    for (const auto &[action, key] : standardKeys) {
+    for (const auto &[name, key] : standardKeys) {
+        const auto *action = window.findChild<QAction *>(name);
+        ASSERT_TRUE(action) << name;
         EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromLatin1(key))))
-            << action->objectName().toStdString() << " lacks " << key;
+            << name << " lacks " << key;
     }
     QMap<QKeySequence, QString> owners;
     for (const QAction *action : menuActions(window.menuBar()->actions())) {
@@ -95,17 +96,19 @@ TEST(SingleWindowController, SendCrashReportsIsOnByDefaultAndStored)
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     SingleWindowController window(&settings);
     const SingleWindowController other(&settings);
-    QAction *sendAction = window.ui().sendCrashReportsAction;
+    auto *sendAction = window.findChild<QAction *>("sendCrashReportsAction");
+    ASSERT_TRUE(sendAction);
     ASSERT_TRUE(sendAction->isCheckable());
     EXPECT_TRUE(sendAction->isChecked());
-    EXPECT_TRUE(window.ui().helpMenu->actions().contains(sendAction));
+    EXPECT_TRUE(window.findChild<QMenu *>("helpMenu")->actions().contains(sendAction));
 
     sendAction->trigger();
     EXPECT_FALSE(sendAction->isChecked());
     EXPECT_EQ(settings.value("sendCrashReports"), QVariant(false));
-    emit other.ui().helpMenu->aboutToShow();
-    EXPECT_FALSE(other.ui().sendCrashReportsAction->isChecked());
-    EXPECT_FALSE(SingleWindowController(&settings).ui().sendCrashReportsAction->isChecked());
+    emit other.findChild<QMenu *>("helpMenu")->aboutToShow();
+    EXPECT_FALSE(other.findChild<QAction *>("sendCrashReportsAction")->isChecked());
+    const SingleWindowController later(&settings);
+    EXPECT_FALSE(later.findChild<QAction *>("sendCrashReportsAction")->isChecked());
 
     sendAction->trigger();
     EXPECT_EQ(settings.value("sendCrashReports"), QVariant(true));
@@ -119,7 +122,7 @@ TEST(SingleWindowController, AKeyBeforeTheWindowIsActiveReachesDoing)
     SingleWindowController window(&settings);
     window.winId();
     ASSERT_FALSE(window.isActiveWindow());
-    QSignalSpy hide(window.ui().doingTextView, &TextView::hideRequested);
+    QSignalSpy hide(window.viewController()->textView(Pane::Doing), &TextView::hideRequested);
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     EXPECT_EQ(hide.count(), 1);
 }
@@ -135,9 +138,9 @@ TEST(SingleWindowController, TheKeysAfterAMenuTheDesktopRefusedReachThePane)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    TextView *todo = window.ui().todoTextView;
+    TextView *todo = window.viewController()->textView(Pane::Todo);
     todo->setFocus();
-    QMenu *help = window.ui().helpMenu;
+    auto *help = window.findChild<QMenu *>("helpMenu");
     QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
     ASSERT_TRUE(help->isVisible());
     help->close();
