@@ -257,7 +257,7 @@ bool LazyDocumentLayout::layOut(const QTextBlock &block) const
     if (height == before)
         return false;
     const_cast<QTextBlock &>(block).setLineCount(height);
-    heightChanged(block, before);
+    tellMeasured(block, before);
     return true;
 }
 
@@ -330,7 +330,9 @@ QTextBlock LazyDocumentLayout::blockAt(qreal y) const
     return block.isValid() ? block : document()->lastBlock();
 }
 
-void LazyDocumentLayout::heightChanged(const QTextBlock &block, int before) const
+// Tells of a block that laying out changed from `before` units high: the view moves what lies
+// below it, and keeps in sight what it shows.
+void LazyDocumentLayout::tellMeasured(const QTextBlock &block, int before) const
 {
     auto *self = const_cast<LazyDocumentLayout *>(this);
     self->heightsChanged(block);

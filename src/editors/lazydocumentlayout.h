@@ -92,7 +92,7 @@ private:
     qreal indentOf(const QTextBlock &block) const;
     qreal top(const QTextBlock &block) const;
     QTextBlock blockAt(qreal y) const;
-    void heightChanged(const QTextBlock &block, int before) const;
+    void tellMeasured(const QTextBlock &block, int before) const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
     QList<QTextLayout::FormatRange> shownOverlays(
         const QTextBlock &block, const QRectF &clip) const;
