@@ -72,6 +72,11 @@ void Countdown::tick()
     finish();
 }
 
+void Countdown::removeTrayItem()
+{
+    delete std::exchange(m_statusItem, nullptr);
+}
+
 void Countdown::fireTimer()
 {
     tick();
@@ -145,10 +150,16 @@ Countdown &sharedCountdown()
     // Owned by the application, so that it goes before the tray does.
     static Countdown *shared = [] {
         auto *notification = new DesktopNotification(QDBusConnection::sessionBus(), qApp);
-        return new Countdown(
+        auto *countdown = new Countdown(
             suspendAwareMilliseconds,
             [notification](const QString &itemName) { showTimesUp(*notification, itemName); },
             qApp);
+        // The tray item goes while the application still runs: the application's destructor
+        // deletes its window with the other widgets, and the item, deleted after them with the
+        // application's children, would delete that window again and crash the exit.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, countdown,
+            [countdown] { countdown->removeTrayItem(); });
+        return countdown;
     }();
     return *shared;
 }

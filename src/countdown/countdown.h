@@ -53,6 +53,9 @@ public:
     /// Shows the whole seconds left, rounded up; at the deadline shows 00:00 and alerts.
     void tick();
 
+    /// Takes the tray item away; the next start that finds a tray makes it anew.
+    void removeTrayItem();
+
 public slots:
     void fireTimer();
     void togglePopover();
