@@ -36,7 +36,11 @@ bool Countdown::findTray()
         return false;
     if (!m_statusItem) {
         m_statusItem = new QSystemTrayIcon(this);
-        connect(m_statusItem, &QSystemTrayIcon::activated, this, &Countdown::togglePopover);
+        connect(m_statusItem, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason != QSystemTrayIcon::Context)
+                    togglePopover();
+            });
     }
     return true;
 }
@@ -49,7 +53,9 @@ void Countdown::start(qint64 seconds, const QString &itemName)
     m_duration = qBound(qint64(0), seconds, limit) * 1000;
     m_deadline = m_clock() + m_duration;
     m_running = true;
+    m_paused = false;
     m_shownTime.clear();
+    emit stateChanged();
     tick();
     // Shown only once it has its picture, and not at all when the alert came at once.
     if (m_statusItem && m_running)
@@ -58,18 +64,56 @@ void Countdown::start(qint64 seconds, const QString &itemName)
 
 void Countdown::tick()
 {
-    if (!m_running || m_alerting)
+    if (!m_running || m_paused || m_alerting)
         return;
-    const qint64 remaining = m_deadline - m_clock();
-    const qint64 seconds = remaining > 0 ? (remaining + 999) / 1000 : 0;
-    show(seconds, m_duration > 0 ? qreal(std::max<qint64>(remaining, 0)) / m_duration : 0);
-    if (seconds > 0) {
+    const qint64 remaining = left();
+    showLeft();
+    if (remaining > 0) {
         // The next tick comes when the whole seconds left drop by one, however late this
         // one came.
-        m_timer.start(int(remaining - (seconds - 1) * 1000));
+        m_timer.start(int((remaining - 1) % 1000 + 1));
         return;
     }
     finish();
+}
+
+void Countdown::pause()
+{
+    if (!m_running || m_paused)
+        return;
+    m_pausedLeft = std::max<qint64>(left(), 0);
+    m_paused = true;
+    m_timer.stop();
+    showLeft();
+    emit stateChanged();
+}
+
+void Countdown::resume()
+{
+    if (!m_paused)
+        return;
+    m_paused = false;
+    m_deadline = m_clock() + m_pausedLeft;
+    emit stateChanged();
+    tick();
+}
+
+void Countdown::addTime(qint64 seconds)
+{
+    if (!m_running || m_alerting)
+        return;
+    const qint64 limit = (std::numeric_limits<qint64>::max() - m_clock() - m_duration) / 2000;
+    const qint64 added = qBound(qint64(0), seconds, limit) * 1000;
+    m_duration += added;
+    (m_paused ? m_pausedLeft : m_deadline) += added;
+    m_paused ? showLeft() : tick();
+}
+
+void Countdown::stop()
+{
+    if (!m_running || m_alerting)
+        return;
+    end();
 }
 
 void Countdown::removeTrayItem()
@@ -85,36 +129,52 @@ void Countdown::fireTimer()
 void Countdown::togglePopover()
 {
     writeDiagnostic(QStringLiteral("ok"));
+    emit trayItemClicked();
 }
 
-void Countdown::show(qint64 seconds, qreal fractionLeft)
+qint64 Countdown::left() const
 {
+    return m_paused ? m_pausedLeft : m_deadline - m_clock();
+}
+
+// Shows the whole seconds left, rounded up, and the fraction of the time left.
+void Countdown::showLeft()
+{
+    const qint64 remaining = std::max<qint64>(left(), 0);
+    const qint64 seconds = (remaining + 999) / 1000;
     const QString time = formatTime(seconds);
-    if (time == m_shownTime)
+    if (time == m_shownTime && m_paused == m_shownPaused)
         return;
     m_shownTime = time;
+    m_shownPaused = m_paused;
     if (m_statusItem) {
-        m_statusItem->setIcon(trayIcon(seconds, fractionLeft));
+        const qreal fractionLeft = m_duration > 0 ? qreal(remaining) / m_duration : 0;
+        m_statusItem->setIcon(trayIcon(seconds, fractionLeft, m_paused));
         m_statusItem->setToolTip(toolTip());
     }
-    emit timeLeftChanged(m_shownTime, m_inTray);
+    emit timeLeftChanged(m_paused ? tr("%1 paused").arg(m_shownTime) : m_shownTime, m_inTray);
 }
 
 QString Countdown::toolTip() const
 {
-    return tr("%1 left").arg(m_shownTime);
+    const QString left
+        = m_paused ? tr("%1 left, paused").arg(m_shownTime) : tr("%1 left").arg(m_shownTime);
+    return m_currentItemName.isEmpty()
+        ? left
+        : tr("%1 – %2", "the countdown's task, its time left").arg(m_currentItemName, left);
 }
 
-QIcon Countdown::trayIcon(qint64 seconds, qreal fractionLeft)
+QIcon Countdown::trayIcon(qint64 seconds, qreal fractionLeft, bool paused)
 {
 #ifdef Q_OS_MACOS
     // The menu bar tints a template picture to suit itself.
     Q_UNUSED(fractionLeft);
+    Q_UNUSED(paused);
     QIcon icon(QPixmap::fromImage(makeTimeImage(seconds)));
     icon.setIsMask(true);
     return icon;
 #else
-    return makeTrayIcon(seconds, fractionLeft);
+    return makeTrayIcon(seconds, fractionLeft, paused);
 #endif
 }
 
@@ -124,11 +184,19 @@ void Countdown::finish()
     m_alerting = true;
     m_alert(m_currentItemName);
     m_alerting = false;
+    end();
+    emit timeIsUp();
+}
+
+void Countdown::end()
+{
+    m_timer.stop();
     m_running = false;
+    m_paused = false;
     if (m_statusItem)
         m_statusItem->hide();
     emit timeLeftChanged(QString(), m_inTray);
-    emit timeIsUp();
+    emit stateChanged();
 }
 
 namespace {

@@ -12,9 +12,10 @@ class QSystemTrayIcon;
 /// The one countdown of the application: the time left in the system tray, counted down to a
 /// deadline on a monotonic clock that counts time asleep, ending with "Time's up". A tick after
 /// a suspend shows the true time left, or alerts at once when the deadline has passed. A new start
-/// replaces the running countdown, which then never alerts. Each start looks for the tray anew;
-/// where the desktop has none, the count and the alert work all the same, and timeLeftChanged
-/// says so, for the windows to show the time instead.
+/// replaces the running countdown, which then never alerts. It can be paused and resumed, given
+/// more time, and stopped without an alert. Each start looks for the tray anew; where the desktop
+/// has none, the count and the alert work all the same, and timeLeftChanged says so, for the
+/// windows to show the time instead.
 class Countdown : public QObject
 {
     Q_OBJECT
@@ -37,14 +38,18 @@ public:
     /// The time the tray shows, such as "25:00"; empty before the first start.
     QString shownTime() const { return m_shownTime; }
 
+    /// Whether a countdown runs, paused or not.
     bool isRunning() const { return m_running; }
 
-    /// The tray item's tooltip and accessible text, such as "24:58 left".
+    bool isPaused() const { return m_paused; }
+
+    /// The tray item's tooltip and accessible text: the task and the time left, such as
+    /// "Write the summary – 24:58 left".
     QString toolTip() const;
 
-    /// The tray picture of the time left: at every tray size, or on macOS the menu bar's
-    /// template picture.
-    static QIcon trayIcon(qint64 seconds, qreal fractionLeft);
+    /// The tray picture of the time left, running or paused: at every tray size, or on macOS the
+    /// menu bar's template picture.
+    static QIcon trayIcon(qint64 seconds, qreal fractionLeft, bool paused = false);
 
     /// Counts down from `seconds`, showing the start time at once, in the tray where the desktop
     /// has one now.
@@ -52,6 +57,19 @@ public:
 
     /// Shows the whole seconds left, rounded up; at the deadline shows 00:00 and alerts.
     void tick();
+
+    /// Stops the count where it is: the tray, its tooltip and the windows show the time left as
+    /// paused until resume() or stop().
+    void pause();
+
+    /// Counts down again from the time left at the pause.
+    void resume();
+
+    /// Gives the running or paused countdown `seconds` more.
+    void addTime(qint64 seconds);
+
+    /// Ends the countdown at once, without an alert.
+    void stop();
 
     /// Takes the tray item away; the next start that finds a tray makes it anew.
     void removeTrayItem();
@@ -64,14 +82,22 @@ signals:
     /// The alert was dismissed: the application's windows should come to the front.
     void timeIsUp();
 
-    /// The time left, such as "24:59", at the start and whenever it changes; an empty text once
-    /// the countdown has ended. `inTray` says whether the tray shows it.
+    /// The tray item was clicked: the application's windows should come to the front.
+    void trayItemClicked();
+
+    /// The countdown started, paused, resumed or ended.
+    void stateChanged();
+
+    /// The time left, such as "24:59" or "24:59 paused", at the start and whenever it changes; an
+    /// empty text once the countdown has ended. `inTray` says whether the tray shows it.
     void timeLeftChanged(const QString &timeLeft, bool inTray);
 
 private:
     bool findTray();
-    void show(qint64 seconds, qreal fractionLeft);
+    qint64 left() const;
+    void showLeft();
     void finish();
+    void end();
 
     Clock m_clock;
     Alert m_alert;
@@ -79,9 +105,13 @@ private:
     QSystemTrayIcon *m_statusItem = nullptr;
     QString m_currentItemName;
     QString m_shownTime;
+    bool m_shownPaused = false;
     qint64 m_deadline = 0;
+    // The milliseconds left while paused.
+    qint64 m_pausedLeft = 0;
     qint64 m_duration = 0;
     bool m_running = false;
+    bool m_paused = false;
     bool m_inTray = false;
     bool m_alerting = false;
 };

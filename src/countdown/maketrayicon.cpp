@@ -16,6 +16,7 @@ const QColor minutesColor(Qt::white);
 const QColor secondsColor(0xff, 0xd5, 0x4f);
 const QColor trackColor(0x55, 0x55, 0x55);
 const QColor barColor(0x7c, 0xd9, 0x92);
+const QColor pausedColor(0xbd, 0xbd, 0xbd);
 
 // Digits no narrower than this share of their natural width, so that three characters still
 // fill the height of a 16 px slot.
@@ -48,6 +49,23 @@ QPainterPath fittedText(const QString &text, const QRectF &box)
     return transform.map(path);
 }
 
+// The part of the bar for the time left: whole while the countdown runs, in dashes while it is
+// paused.
+void drawTimeLeft(QPainter &painter, const QRectF &track, qreal fractionLeft, bool paused)
+{
+    QRectF filled = track;
+    filled.setWidth(filled.width() * std::clamp(fractionLeft, 0.0, 1.0));
+    if (!paused) {
+        painter.fillRect(filled, barColor);
+        return;
+    }
+    const qreal dash = std::max(2.0, track.height());
+    for (qreal x = filled.left(); x < filled.right(); x += 2 * dash)
+        painter.fillRect(
+            QRectF(x, filled.top(), std::min(dash, filled.right() - x), filled.height()),
+            pausedColor);
+}
+
 } // namespace
 
 TrayIconLayout trayIconLayout(int size)
@@ -74,7 +92,7 @@ QString trayIconText(qint64 seconds)
     return hours < 100 ? QStringLiteral("%1h").arg(hours) : QStringLiteral("99+");
 }
 
-QImage makeTrayImage(qint64 seconds, qreal fractionLeft, int size)
+QImage makeTrayImage(qint64 seconds, qreal fractionLeft, int size, bool paused)
 {
     const TrayIconLayout layout = trayIconLayout(size);
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -88,11 +106,9 @@ QImage makeTrayImage(qint64 seconds, qreal fractionLeft, int size)
     painter.drawRoundedRect(layout.badge, radius, radius);
     painter.setPen(Qt::NoPen);
     painter.fillRect(layout.bar, trackColor);
-    QRectF filled = layout.bar;
-    filled.setWidth(filled.width() * std::clamp(fractionLeft, 0.0, 1.0));
-    painter.fillRect(filled, barColor);
+    drawTimeLeft(painter, layout.bar, fractionLeft, paused);
     // An outline of the digits' own colour makes their strokes bolder than the bold font's.
-    const QColor digitColor = seconds < 60 ? secondsColor : minutesColor;
+    const QColor digitColor = paused ? pausedColor : seconds < 60 ? secondsColor : minutesColor;
     const qreal outline = size / 24.0;
     painter.setPen(QPen(digitColor, outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(digitColor);
@@ -101,10 +117,10 @@ QImage makeTrayImage(qint64 seconds, qreal fractionLeft, int size)
     return image;
 }
 
-QIcon makeTrayIcon(qint64 seconds, qreal fractionLeft)
+QIcon makeTrayIcon(qint64 seconds, qreal fractionLeft, bool paused)
 {
     QIcon icon;
     for (const int size : trayIconSizes)
-        icon.addPixmap(QPixmap::fromImage(makeTrayImage(seconds, fractionLeft, size)));
+        icon.addPixmap(QPixmap::fromImage(makeTrayImage(seconds, fractionLeft, size, paused)));
     return icon;
 }

@@ -26,8 +26,9 @@ QString trayIconText(qint64 seconds);
 
 /// The time left for a square slot of `size` pixels: light digits on a dark rounded badge with
 /// a light edge, so that they read on dark and light panels alike, over a bar that shows the
-/// fraction of the time left (0 to 1). The seconds of the last minute are drawn in amber.
-QImage makeTrayImage(qint64 seconds, qreal fractionLeft, int size);
+/// fraction of the time left (0 to 1). The seconds of the last minute are drawn in amber. A
+/// paused countdown is drawn in grey, its bar in dashes.
+QImage makeTrayImage(qint64 seconds, qreal fractionLeft, int size, bool paused = false);
 
 /// makeTrayImage at every size of trayIconSizes, in one icon.
-QIcon makeTrayIcon(qint64 seconds, qreal fractionLeft);
+QIcon makeTrayIcon(qint64 seconds, qreal fractionLeft, bool paused = false);

@@ -3,7 +3,7 @@
 
 #include "base/logging.h"
 #include "countdown/countdown.h"
-#include "countdown/parseduration.h"
+#include "countdown/countdowncontroller.h"
 #include "document.h"
 #include "documentprompts.h"
 #include "editors/textview.h"
@@ -37,8 +37,16 @@ DocumentController::DocumentController(
           settings, prompts,
           [this] { return m_documents.isEmpty() ? nullptr : m_documents.constFirst()->window(); },
           this))
+    , m_countdown(new CountdownController(sharedCountdown, this))
 {
     connect(m_hotKeys, &PaneHotKeys::activated, this, &DocumentController::activatePane);
+    connect(
+        m_countdown, &CountdownController::windowsWanted, this, &DocumentController::showWindows);
+    connect(
+        m_countdown, &CountdownController::titleTimeChanged, this, [this](const QString &timeLeft) {
+            for (Document *document : std::as_const(m_documents))
+                document->setTimeLeft(timeLeft);
+        });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
@@ -224,25 +232,7 @@ void DocumentController::activatePane(Pane pane)
 
 void DocumentController::startCountdown(const QString &duration, const QString &task)
 {
-    countdown().start(parseDuration(duration), task);
-}
-
-// Made and connected at the first start, so that a countdown never started costs nothing.
-Countdown &DocumentController::countdown()
-{
-    if (!m_countdown) {
-        m_countdown = &sharedCountdown();
-        connect(m_countdown, &Countdown::timeIsUp, this, &DocumentController::showWindows);
-        connect(m_countdown, &Countdown::timeLeftChanged, this, &DocumentController::showTimeLeft);
-    }
-    return *m_countdown;
-}
-
-void DocumentController::showTimeLeft(const QString &timeLeft, bool inTray)
-{
-    m_timeLeft = inTray ? QString() : timeLeft;
-    for (Document *document : std::as_const(m_documents))
-        document->setTimeLeft(m_timeLeft);
+    m_countdown->start(duration, task);
 }
 
 void DocumentController::hideApplication()
@@ -409,7 +399,7 @@ void DocumentController::bringForward(Document *document)
 void DocumentController::display(Document *document)
 {
     m_documents.append(document);
-    document->setTimeLeft(m_timeLeft);
+    document->setTimeLeft(m_countdown->titleTime());
     document->makeWindow(m_settings);
     connectMenu(document);
     document->window()->show();
@@ -441,6 +431,7 @@ void DocumentController::connectMenu(Document *document)
     connect(document, &Document::modifiedChanged, window, enableRevert);
     connect(window->viewController(), &SingleViewController::countdownRequested, this,
         &DocumentController::startCountdown);
+    window->setCountdownCommands(m_countdown->commands());
     m_hotKeys->serveAlert(window->viewController());
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);

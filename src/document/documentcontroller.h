@@ -6,7 +6,7 @@
 #include <QList>
 #include <QObject>
 
-class Countdown;
+class CountdownController;
 class Document;
 class DocumentPrompts;
 class PaneHotKeys;
@@ -111,8 +111,6 @@ private:
     Document *documentOfFile(const QString &path) const;
     void display(Document *document);
     void bringForward(Document *document);
-    Countdown &countdown();
-    void showTimeLeft(const QString &timeLeft, bool inTray);
     void connectMenu(Document *document);
     Document *readAndDisplay(const QString &path, QString *error);
     void showError(Document *document, const QString &message);
@@ -129,9 +127,6 @@ private:
     RecoveryJournal *m_journal;
     RecentDocuments *m_recent;
     QList<Document *> m_documents;
-    /// The countdown's time left for the window titles; empty while the tray shows it.
-    QString m_timeLeft;
     PaneHotKeys *m_hotKeys;
-    /// The application's countdown, once this controller has started it.
-    Countdown *m_countdown = nullptr;
+    CountdownController *m_countdown;
 };

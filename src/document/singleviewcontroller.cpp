@@ -24,6 +24,13 @@
 namespace {
 
 // Puts the items before the menu's own, in order.
+QAction *separatorIn(QMenu *menu)
+{
+    auto *separator = new QAction(menu);
+    separator->setSeparator(true);
+    return separator;
+}
+
 void prepend(QMenu *menu, const QList<QAction *> &items)
 {
     QAction *first = menu->actions().value(0);
@@ -205,11 +212,15 @@ void SingleViewController::clickedTodoNotComplete()
     m_todo->markNotComplete();
 }
 
-void SingleViewController::addDoingItems(QMenu *menu)
+// Over a duration link, the menu also steers the countdown.
+void SingleViewController::addDoingItems(QMenu *menu, const QPoint &position)
 {
     auto *complete = new QAction(platformKeyText(tr("Complete Task (⇧⏎)")), menu);
     connect(complete, &QAction::triggered, this, &SingleViewController::clickedComplete);
-    prepend(menu, { complete });
+    QList<QAction *> items { complete };
+    if (!m_doing->durationUnder(position).isEmpty())
+        items = m_countdownCommands + QList<QAction *> { separatorIn(menu) } + items;
+    prepend(menu, items);
 }
 
 void SingleViewController::addTodoItems(QMenu *menu)
@@ -218,9 +229,7 @@ void SingleViewController::addTodoItems(QMenu *menu)
     connect(complete, &QAction::triggered, this, &SingleViewController::clickedTodoComplete);
     auto *notComplete = new QAction(platformKeyText(tr("Mark not complete (⌘⇧X)")), menu);
     connect(notComplete, &QAction::triggered, this, &SingleViewController::clickedTodoNotComplete);
-    auto *separator = new QAction(menu);
-    separator->setSeparator(true);
-    prepend(menu, { complete, notComplete, separator });
+    prepend(menu, { complete, notComplete, separatorIn(menu) });
 }
 
 void SingleViewController::describeChange(Pane pane)

@@ -61,6 +61,9 @@ public:
     /// remove them.
     void setKeyboardShortcuts(const QString &text, bool canAdd = false, bool canRemove = false);
 
+    /// The commands that steer the countdown, for the context menu of a duration link.
+    void setCountdownCommands(const QList<QAction *> &commands) { m_countdownCommands = commands; }
+
 public slots:
     void menuDoing();
     void menuTodo();
@@ -86,7 +89,7 @@ signals:
 
 private:
     QList<TextView *> panes() const;
-    void addDoingItems(QMenu *menu);
+    void addDoingItems(QMenu *menu, const QPoint &position);
     void addTodoItems(QMenu *menu);
     void describeChange(Pane pane);
 
@@ -98,4 +101,5 @@ private:
     QString m_keyboardShortcutsText = PaneHotKeys::alertText();
     bool m_canAddDesktopShortcuts = false;
     bool m_canRemoveDesktopShortcuts = false;
+    QList<QAction *> m_countdownCommands;
 };

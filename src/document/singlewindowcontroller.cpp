@@ -72,6 +72,12 @@ void SingleWindowController::setRevertEnabled(bool enabled)
     m_ui->revertAction->setEnabled(enabled);
 }
 
+void SingleWindowController::setCountdownCommands(const QList<QAction *> &commands)
+{
+    m_ui->countdownMenu->addActions(commands);
+    m_viewController->setCountdownCommands(commands);
+}
+
 void SingleWindowController::setUpFileActions()
 {
     const std::pair<QAction *, void (SingleWindowController::*)()> requests[] = {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 class QSettings;
 class SingleViewController;
@@ -38,6 +39,10 @@ public:
 
     /// Offers File > Revert, or not.
     void setRevertEnabled(bool enabled);
+
+    /// Offers the commands that steer the countdown in the Countdown menu, and in the context
+    /// menu of a duration link.
+    void setCountdownCommands(const QList<QAction *> &commands);
 
 signals:
     /// The user asked to close the window, or its document; whoever owns it decides.

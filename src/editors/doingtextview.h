@@ -43,6 +43,9 @@ public:
     /// The duration drawn as a link at a character position, or an empty string.
     QString durationAt(int position) const;
 
+    /// The duration drawn as a link at a point of the viewport, or an empty string.
+    QString durationUnder(const QPoint &viewportPoint) const;
+
 public slots:
     /// An edit was undone somewhere, or one of this pane's redone: the model is read from the
     /// text again.
@@ -66,7 +69,6 @@ private:
     bool lastLineBlank() const;
     void moveCaretTo(int position);
     int positionUnder(const QPoint &viewportPoint) const;
-    QString durationUnder(const QPoint &viewportPoint) const;
 
     DoingContent m_content;
     bool m_reflowRequired = false;

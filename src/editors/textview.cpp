@@ -166,7 +166,7 @@ void TextView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu(event->pos());
     routeEditActions(menu);
-    emit contextMenuRequested(menu);
+    emit contextMenuRequested(menu, event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -53,8 +53,9 @@ signals:
     /// An undone edit of this pane was done again.
     void redone();
 
-    /// The pane's context menu is about to open; items may be added to it.
-    void contextMenuRequested(QMenu *menu);
+    /// The pane's context menu is about to open at `position` of the viewport; items may be
+    /// added to it.
+    void contextMenuRequested(QMenu *menu, const QPoint &position);
 
 protected:
     /// Return, or Enter on the keypad, which does the same.

@@ -122,12 +122,14 @@ TEST_F(CountdownTest, ATickWhileTheAlertIsUpDoesNothing)
     EXPECT_EQ(alerts, 1);
 }
 
-TEST_F(CountdownTest, AClickOnTheTrayItemOnlySaysOk)
+TEST_F(CountdownTest, AClickOnTheTrayItemSaysOkAndAsksForTheWindows)
 {
     countdown.start(100, "x");
+    QSignalSpy clicked(&countdown, &Countdown::trayItemClicked);
     testing::internal::CaptureStdout();
     countdown.togglePopover();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ok\n");
+    EXPECT_EQ(clicked.count(), 1);
     EXPECT_TRUE(countdown.isRunning());
     EXPECT_EQ(countdown.shownTime(), "01:40");
 }
@@ -159,13 +161,85 @@ TEST_F(CountdownTest, TheFirstTickAfterASuspendShowsTheTrueTimeOrAlertsAtOnce)
     }
 }
 
-TEST_F(CountdownTest, TheToolTipSaysTheTimeLeft)
+TEST_F(CountdownTest, TheToolTipNamesTheTaskAndTheTimeLeft)
 {
+    countdown.start(1500, "Write the summary");
+    after(2000);
+    EXPECT_EQ(countdown.toolTip(), "Write the summary – 24:58 left");
+    countdown.pause();
+    EXPECT_EQ(countdown.toolTip(), "Write the summary – 24:58 left, paused");
+    countdown.resume();
+    after(1497 * 1000);
+    EXPECT_EQ(countdown.toolTip(), "Write the summary – 00:01 left");
+    countdown.start(60, "");
+    EXPECT_EQ(countdown.toolTip(), "01:00 left");
+}
+
+// Paused, the countdown stands still however long the pause, and never alerts; resumed, it goes
+// on from there to the alert. The windows see the pause in the time they show.
+TEST_F(CountdownTest, APauseHoldsTheTimeLeftUntilResumed)
+{
+    QStringList shown;
+    QObject::connect(&countdown, &Countdown::timeLeftChanged,
+        [&shown](const QString &timeLeft) { shown.append(timeLeft); });
+    QSignalSpy states(&countdown, &Countdown::stateChanged);
     countdown.start(1500, "x");
     after(2000);
-    EXPECT_EQ(countdown.toolTip(), "24:58 left");
+    countdown.pause();
+    EXPECT_TRUE(countdown.isPaused());
+    after(3600 * 1000);
+    EXPECT_EQ(countdown.shownTime(), "24:58");
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(shown.mid(shown.size() - 2), (QStringList { "24:58", "24:58 paused" }));
+    countdown.resume();
+    EXPECT_FALSE(countdown.isPaused());
+    EXPECT_EQ(shown.constLast(), "24:58");
+    after(1000);
+    EXPECT_EQ(countdown.shownTime(), "24:57");
     after(1497 * 1000);
-    EXPECT_EQ(countdown.toolTip(), "00:01 left");
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(states.count(), 4);
+}
+
+// More time goes to a running or a paused countdown alike, and the alert moves with it.
+TEST_F(CountdownTest, AddedTimeMovesTheDeadline)
+{
+    countdown.start(60, "x");
+    after(30 * 1000);
+    countdown.addTime(300);
+    EXPECT_EQ(countdown.shownTime(), "05:30");
+    countdown.pause();
+    countdown.addTime(300);
+    EXPECT_EQ(countdown.shownTime(), "10:30");
+    countdown.resume();
+    after(630 * 1000 - 1);
+    EXPECT_EQ(alerts, 0);
+    after(1);
+    EXPECT_EQ(alerts, 1);
+}
+
+// Stopped, running or paused, the countdown ends without an alert, and the windows drop its
+// time.
+TEST_F(CountdownTest, StopEndsTheCountdownWithoutAnAlert)
+{
+    for (const bool paused : { false, true }) {
+        QStringList shown;
+        const auto connection = QObject::connect(&countdown, &Countdown::timeLeftChanged,
+            [&shown](const QString &timeLeft) { shown.append(timeLeft); });
+        QSignalSpy timeIsUp(&countdown, &Countdown::timeIsUp);
+        countdown.start(60, "x");
+        if (paused)
+            countdown.pause();
+        countdown.stop();
+        EXPECT_FALSE(countdown.isRunning()) << paused;
+        EXPECT_FALSE(countdown.isPaused()) << paused;
+        EXPECT_EQ(shown.constLast(), QString()) << paused;
+        after(120 * 1000);
+        countdown.resume();
+        EXPECT_EQ(alerts, 0) << paused;
+        EXPECT_EQ(timeIsUp.count(), 0) << paused;
+        QObject::disconnect(connection);
+    }
 }
 
 TEST(CountdownTrayIcon, IsDrawnForEveryTraySizeOffMacOs)

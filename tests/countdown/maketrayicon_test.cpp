@@ -121,6 +121,39 @@ TEST(MakeTrayImage, TheBarShowsTheFractionLeft)
     }
 }
 
+// Paused, the picture keeps its digits legible but loses its colours, and the bar of the time
+// left breaks into dashes, so that it tells itself apart without colour as well.
+TEST(MakeTrayImage, APausedCountdownIsGreyWithItsBarInDashes)
+{
+    for (const int size : trayIconSizes) {
+        const TrayIconLayout layout = trayIconLayout(size);
+        const QImage paused = makeTrayImage(1500, 0.5, size, true);
+        for (const QColor panel : { QColor(Qt::black), QColor(Qt::white) }) {
+            const Legibility seen
+                = legibility(onPanel(paused, panel), layout.digits.toAlignedRect());
+            EXPECT_GE(seen.contrast, 4.5) << size << " px on " << panel.name().toStdString();
+        }
+        bool coloured = false;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb pixel = paused.pixel(x, y);
+                coloured = coloured || std::abs(qGreen(pixel) - qRed(pixel)) > 24;
+            }
+        }
+        EXPECT_FALSE(coloured) << size << " px";
+        const QImage onBlack = onPanel(paused, Qt::black);
+        const int row = int(layout.bar.center().y());
+        int dashes = 0;
+        bool wasLit = false;
+        for (int x = int(layout.bar.left()); x < int(layout.bar.right()); ++x) {
+            const bool lit = luminance(onBlack.pixel(x, row)) > 0.3;
+            dashes += lit && !wasLit ? 1 : 0;
+            wasLit = lit;
+        }
+        EXPECT_GE(dashes, 2) << size << " px";
+    }
+}
+
 TEST(MakeTrayIcon, HoldsAPictureForEveryTraySize)
 {
     const QIcon icon = makeTrayIcon(1500, 1.0);

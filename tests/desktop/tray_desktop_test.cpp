@@ -47,7 +47,7 @@ TEST_F(TrayDesktop, TheItemHasItsPictureAndToolTipBeforeItShows)
     countdown.start(1500, "x");
     ASSERT_NE(countdown.statusItem(), nullptr);
     EXPECT_TRUE(countdown.statusItem()->isVisible());
-    EXPECT_EQ(countdown.statusItem()->toolTip(), "25:00 left");
+    EXPECT_EQ(countdown.statusItem()->toolTip(), "x – 25:00 left");
     EXPECT_EQ(countdown.statusItem()->icon().availableSizes().size(), 6);
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains("No Icon set")) << line.toStdString();

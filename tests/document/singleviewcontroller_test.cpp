@@ -34,7 +34,7 @@ protected:
 
     SingleViewController *view() { return window.viewController(); }
 
-    QStringList contextMenu(Pane pane)
+    QStringList contextMenu(Pane pane, const QPoint &at = QPoint(5, 5))
     {
         TextView *text = view()->textView(pane);
         QStringList items;
@@ -44,8 +44,7 @@ protected:
             menu->close();
         };
         const auto connection = QObject::connect(text, &TextView::contextMenuRequested, collect);
-        QContextMenuEvent event(
-            QContextMenuEvent::Mouse, QPoint(5, 5), text->viewport()->mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, text->viewport()->mapToGlobal(at));
         QApplication::sendEvent(text->viewport(), &event);
         QObject::disconnect(connection);
         return items.mid(0, 4);
@@ -65,6 +64,21 @@ TEST_F(SingleViewControllerTest, ContextMenusStartWithThePanesItems)
         (QStringList {
             "Mark complete (⇧⏎)", "Mark not complete (Ctrl+Shift+X)", "---", "&Undo\tCtrl+Z" }));
     EXPECT_EQ(contextMenu(Pane::Distractions).first(), "&Undo\tCtrl+Z");
+}
+
+// Over a duration link, and only there, Doing's menu also steers the countdown.
+TEST_F(SingleViewControllerTest, ADurationLinksMenuOffersTheCountdownCommands)
+{
+    QAction pause("Pause Countdown");
+    QAction stop("Stop Countdown");
+    window.setCountdownCommands({ &pause, &stop });
+    TextView *doing = view()->textView(Pane::Doing);
+    QTextCursor link(doing->document());
+    link.setPosition(doing->toPlainText().indexOf("25m") + 1);
+    const QPoint onLink = doing->cursorRect(link).center();
+    EXPECT_EQ(contextMenu(Pane::Doing, onLink).mid(0, 4),
+        (QStringList { "Pause Countdown", "Stop Countdown", "---", "Complete Task (⇧⏎)" }));
+    EXPECT_EQ(contextMenu(Pane::Doing).first(), "Complete Task (⇧⏎)");
 }
 
 TEST_F(SingleViewControllerTest, CompletionItemsActOnTheCaretsLine)

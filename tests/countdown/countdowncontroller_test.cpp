@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "countdown/countdown.h"
+#include "countdown/countdowncontroller.h"
+#include "printers.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Which commands are offered, and what the first one says.
+struct Offered
+{
+    QString pauseText;
+    bool enabled;
+
+    bool operator==(const Offered &) const = default;
+};
+
+void PrintTo(const Offered &offered, std::ostream *out)
+{
+    *out << offered.pauseText.toStdString() << (offered.enabled ? ", enabled" : ", disabled");
+}
+
+class CountdownControllerTest : public ::testing::Test
+{
+protected:
+    Offered offered() const
+    {
+        const QList<QAction *> commands = controller.commands();
+        const bool enabled = commands[0]->isEnabled();
+        for (const QAction *command : commands)
+            EXPECT_EQ(command->isEnabled(), enabled) << command->text().toStdString();
+        return { commands[0]->text(), enabled };
+    }
+
+    void trigger(int command) { controller.commands()[command]->trigger(); }
+
+    qint64 now = 1000;
+    int alerts = 0;
+    Countdown countdown { [this] { return now; }, [this](const QString &) { ++alerts; } };
+    CountdownController controller { [this]() -> Countdown & { return countdown; } };
+};
+
+// Each command is offered only while a countdown runs; the first pauses or resumes it.
+TEST_F(CountdownControllerTest, TheCommandsFollowTheCountdown)
+{
+    EXPECT_EQ(offered(), (Offered { "Pause Countdown", false }));
+    controller.start("25m", "Write the summary");
+    EXPECT_EQ(offered(), (Offered { "Pause Countdown", true }));
+    trigger(0);
+    EXPECT_TRUE(countdown.isPaused());
+    EXPECT_EQ(offered(), (Offered { "Resume Countdown", true }));
+    trigger(1);
+    EXPECT_EQ(countdown.shownTime(), "30:00");
+    trigger(0);
+    EXPECT_FALSE(countdown.isPaused());
+    trigger(2);
+    EXPECT_FALSE(countdown.isRunning());
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(offered(), (Offered { "Pause Countdown", false }));
+}
+
+// Without a tray, the windows' titles show the time left, paused or not, and drop it at the end;
+// the tray's menu names the task and the time left.
+TEST_F(CountdownControllerTest, TitlesAndTheTrayMenuTellTheTimeLeft)
+{
+    QStringList titles;
+    QObject::connect(&controller, &CountdownController::titleTimeChanged,
+        [&titles](const QString &timeLeft) { titles.append(timeLeft); });
+    controller.start("1m", "Call back");
+    trigger(0);
+    EXPECT_EQ(controller.titleTime(), "01:00 paused");
+    EXPECT_EQ(
+        controller.trayMenu()->actions().constFirst()->text(), "Call back – 01:00 left, paused");
+    EXPECT_FALSE(controller.trayMenu()->actions().constFirst()->isEnabled());
+    trigger(2);
+    EXPECT_EQ(titles, (QStringList { "01:00", "01:00 paused", QString() }));
+    EXPECT_EQ(controller.trayMenu()->actions().mid(2), controller.commands());
+}
+
+// The windows come forward when the time is up and when the tray item is clicked.
+TEST_F(CountdownControllerTest, TheWindowsAreWantedAtTheEndAndAtAClick)
+{
+    QSignalSpy wanted(&controller, &CountdownController::windowsWanted);
+    controller.start("1m", "x");
+    countdown.togglePopover();
+    EXPECT_EQ(wanted.count(), 1);
+    now += 60 * 1000;
+    countdown.fireTimer();
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(wanted.count(), 2);
+}
+
+} // namespace
