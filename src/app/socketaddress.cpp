@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "socketaddress.h"
 
+#include "base/readwholefile.h"
 #include "base/safefile.h"
 
 #include <QFile>

@@ -2,13 +2,12 @@
 #include "safefile.h"
 
 #include "logging.h"
+#include "readwholefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
 
-#include <algorithm>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
@@ -355,40 +354,3 @@ QString writeFileSafely(
 void removeLeftoverTemporaryFiles(const QString &) {}
 
 #endif
-
-// The size at the start is what must arrive; a file that grows while it is read is taken
-// with what it grew by, as it then stands, since only a short read shows a file cut off
-// (by a failing disk or another program rewriting it in place).
-QString readWholeFile(QIODevice &device, QByteArray &bytes)
-{
-    constexpr qint64 chunk = 64 * 1024;
-    const qint64 expected
-        = device.isSequential() ? 0 : std::max(device.size() - device.pos(), qint64(0));
-    QByteArray read;
-    qint64 total = 0;
-    for (;;) {
-        const qint64 room = std::max(expected - total, chunk);
-        read.resize(total + room);
-        const qint64 got = device.read(read.data() + total, room);
-        if (got < 0) {
-            const QString reason = device.errorString();
-            return reason.isEmpty() ? tr("the file could not be read") : reason;
-        }
-        if (got == 0)
-            break;
-        total += got;
-    }
-    if (total < expected)
-        return tr("only %1 of %2 bytes could be read").arg(total).arg(expected);
-    read.resize(total);
-    bytes = std::move(read);
-    return QString();
-}
-
-QString readWholeFile(const QString &path, QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    return readWholeFile(file, bytes);
-}

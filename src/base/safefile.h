@@ -5,8 +5,6 @@
 #include <QFileDevice>
 #include <QString>
 
-class QIODevice;
-
 /// Replaces the file at `path` with `bytes`, or leaves it whole, keeping what the file was: its
 /// permissions, owner, group, extended attributes (access control lists among them) and other
 /// names (hard links). A link at `path` is written through to the file it names.
@@ -33,12 +31,3 @@ QString writeFileSafely(
 /// are regular files of this user. Copies of old bytes are left, since they may be all that is
 /// left of a file's text.
 void removeLeftoverTemporaryFiles(const QString &path);
-
-/// Reads what is left of an open device into `bytes`. Gives the reason when a read fails or
-/// the device ends before the size it had at the start, or an empty string; `bytes` is only
-/// changed on success. A file that grew while it was read is read to its new end.
-QString readWholeFile(QIODevice &device, QByteArray &bytes);
-
-/// Opens the file at `path` and reads it whole into `bytes`, as above; gives the reason when
-/// it cannot be opened either.
-QString readWholeFile(const QString &path, QByteArray &bytes);

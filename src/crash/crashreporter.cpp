@@ -2,7 +2,7 @@
 #include "crashreporter.h"
 
 #include "base/logging.h"
-#include "base/safefile.h"
+#include "base/readwholefile.h"
 #include "crashevents.h"
 #include "crashhandler.h"
 #include "gzip.h"

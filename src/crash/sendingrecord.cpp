@@ -2,6 +2,7 @@
 #include "sendingrecord.h"
 
 #include "base/logging.h"
+#include "base/readwholefile.h"
 #include "base/safefile.h"
 
 #include <QJsonArray>

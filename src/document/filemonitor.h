@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "filefingerprint.h"
+#include "base/filefingerprint.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>

@@ -3,6 +3,7 @@
 
 #include "base/logging.h"
 #include "base/makefolder.h"
+#include "base/readwholefile.h"
 #include "base/safefile.h"
 
 #include <QCryptographicHash>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/filefingerprint.h"
 #include "content/contentsnapshot.h"
 #include "content/filecodec.h"
-#include "filefingerprint.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "base/readwholefile.h"
 #include "base/safefile.h"
 #include "printers.h"
 #include "scratchfilesystem.h"

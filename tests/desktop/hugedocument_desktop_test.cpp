@@ -5,7 +5,7 @@
 #include "fixtures.h"
 #include "hugedocuments.h"
 
-#include "base/safefile.h"
+#include "base/readwholefile.h"
 #include "document/recoveryjournal.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "filefingerprint.h"
 
-#include "base/safefile.h"
+#include "readwholefile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

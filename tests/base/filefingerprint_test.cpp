@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "document/filefingerprint.h"
+#include "base/filefingerprint.h"
 #include "fixtures.h"
 #include "printers.h"
 
