@@ -5,8 +5,9 @@
 #include "benchdocuments.h"
 #include "content/content.h"
 #include "document/document.h"
-#include "document/recoveryjournal.h"
 #include "editors/doingtextview.h"
+#include "recovery/recoveryfilekeeper.h"
+#include "recovery/recoveryfilestore.h"
 #include "targetreporter.h"
 
 #include <QApplication>
@@ -34,9 +35,9 @@ constexpr qsizetype documentSize = 1024 * 1024;
 // A brisk typist's keys a second.
 constexpr int keysPerSecond = 10;
 
-// The journal's timer fires once per journalDelayMs of typing; that is once every this many key
+// The journal's timer fires once per writeDelayMs of typing; that is once every this many key
 // presses.
-constexpr int keysPerSnapshot = keysPerSecond * Document::journalDelayMs / 1000;
+constexpr int keysPerSnapshot = keysPerSecond * RecoveryFileKeeper::writeDelayMs / 1000;
 
 // The runs whose longest pause counts.
 constexpr int pauseRuns = 20;
@@ -45,7 +46,7 @@ constexpr int pauseRuns = 20;
 constexpr qint64 writeDeadlineMs = 30000;
 
 // The journal of the typing benchmark.
-RecoveryJournal *typingJournal = nullptr;
+RecoveryFileStore *typingJournal = nullptr;
 
 // A text that a view shows anew is laid out in the background during its first second, in
 // steps that hold the event loop for tens of milliseconds. That is not the journal's doing, so
@@ -62,7 +63,7 @@ void finishLayout(const Content &content)
 // so each turn's typing is one undo step of its own, which restore() takes back.
 struct TypingPane
 {
-    TypingPane(const QByteArray &bytes, RecoveryJournal *journal)
+    TypingPane(const QByteArray &bytes, RecoveryFileStore *journal)
         : document(journal)
     {
         document.content()->readFileData(bytes);
@@ -98,7 +99,7 @@ constexpr int settleMs = 300;
 // below. The wait blocks: a wait that polled the folder would itself slow the keys after it,
 // by about 4% here. It also ends the journal's thread, so that each snapshot here starts one,
 // which the app's does only after a quiet half minute. The keys then come a typist's pause after
-// the write. With the journal off, writeJournal() returns at once, as it does in the app.
+// the write. With the journal off, the write returns at once, as it does in the app.
 double typingSeconds(TypingPane &typing, bool journalOn)
 {
     const int undoSteps = typing.pane.document()->availableUndoSteps();
@@ -109,7 +110,7 @@ double typingSeconds(TypingPane &typing, bool journalOn)
     QTest::keyClick(&typing.pane, Qt::Key_A);
     QElapsedTimer clock;
     clock.start();
-    typing.document.writeJournal();
+    typing.document.recoveryFile()->write();
     double seconds = clock.nsecsElapsed() / 1e9;
     if (journalOn)
         typingJournal->waitForWrites();
@@ -122,7 +123,7 @@ double typingSeconds(TypingPane &typing, bool journalOn)
     seconds += clock.nsecsElapsed() / 1e9;
     restore(&typing.pane, undoSteps);
     // Stops the journal's timer, which the keys started, before it fires in another turn.
-    typing.document.writeJournal();
+    typing.document.recoveryFile()->write();
     if (journalOn)
         typingJournal->waitForWrites();
     return seconds;
@@ -204,7 +205,7 @@ struct Pause
 // of its iterations and counting the GUI thread's waits: anything that the background write
 // held the GUI thread on shows in either. The folder is read only when it changes, so that the
 // watching itself does not wait for the writer's hold on it.
-void watchWrite(RecoveryJournal &journal, Pause &longest)
+void watchWrite(RecoveryFileStore &journal, Pause &longest)
 {
     QFileSystemWatcher watcher({ journal.folder() });
     bool written = !journal.ids().isEmpty();
@@ -228,7 +229,7 @@ void watchWrite(RecoveryJournal &journal, Pause &longest)
     journal.waitForWrites();
 }
 
-// Times writeJournal() on an edited document.
+// Times the recovery file's write() on an edited document.
 void timeSnapshot(Document &document, Pause &longest)
 {
     QTextCursor cursor(document.content()->doingString());
@@ -237,7 +238,7 @@ void timeSnapshot(Document &document, Pause &longest)
     const double cpuBefore = usageOfThisThread().cpuMs;
     QElapsedTimer clock;
     clock.start();
-    document.writeJournal();
+    document.recoveryFile()->write();
     longest.snapshotMs = std::max(longest.snapshotMs, clock.nsecsElapsed() / 1e6);
     longest.snapshotCpuMs = std::max(longest.snapshotCpuMs, usageOfThisThread().cpuMs - cpuBefore);
 }
@@ -245,11 +246,11 @@ void timeSnapshot(Document &document, Pause &longest)
 // Runs of an edit and the journal's write of it. Each run starts without a recovery file in
 // the journal, so that its appearance tells that the write is done, and without the journal's
 // thread, which the write starts anew as the first write after a quiet half minute does.
-Pause longestPause(Document &document, RecoveryJournal &journal)
+Pause longestPause(Document &document, RecoveryFileStore &journal)
 {
     Pause longest;
     for (int run = 0; run < pauseRuns; ++run) {
-        document.discardJournal();
+        document.recoveryFile()->discard();
         journal.waitForWrites();
         timeSnapshot(document, longest);
         watchWrite(journal, longest);
@@ -263,7 +264,7 @@ Pause longestPause(Document &document, RecoveryJournal &journal)
 double pauseMs(const char *name, const QByteArray &bytes)
 {
     QTemporaryDir folder;
-    RecoveryJournal ownJournal(folder.filePath(QStringLiteral("recovery")));
+    RecoveryFileStore ownJournal(folder.filePath(QStringLiteral("recovery")));
     QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     Document document(&ownJournal);
     document.content()->readFileData(bytes);
@@ -271,7 +272,7 @@ double pauseMs(const char *name, const QByteArray &bytes)
     finishLayout(*document.content());
     const Pause pause = longestPause(document, ownJournal);
     std::fprintf(stderr,
-        "journal pause, %s: writeJournal() %.2f ms (%.2f ms processor time), longest "
+        "journal pause, %s: write() %.2f ms (%.2f ms processor time), longest "
         "event-loop gap while writing %.2f ms; while writing, the GUI thread waited %ld times "
         "and was preempted %ld times\n",
         name, pause.snapshotMs, pause.snapshotCpuMs, pause.gapMs, pause.waits, pause.preemptions);
@@ -293,7 +294,7 @@ bool reportPause()
 bool reportTyping(int argc, char **argv)
 {
     QTemporaryDir folder;
-    RecoveryJournal recovery(folder.filePath(QStringLiteral("recovery")));
+    RecoveryFileStore recovery(folder.filePath(QStringLiteral("recovery")));
     typingJournal = &recovery;
     const QByteArray bytes = doingDocument(documentSize);
     TypingPane on(bytes, typingJournal);

@@ -71,7 +71,7 @@ void AppDelegate::commitData(QSessionManager &manager)
 // their notices, and the user chooses what to do with them.
 void AppDelegate::terminate(int signal)
 {
-    if (!m_documentController->writeJournals()) {
+    if (!m_documentController->writeRecoveryFiles()) {
         qCWarning(lcQuillfold) << "not ending on signal" << signal
                                << ": unsaved edits could not be kept in recovery files";
         m_documentController->showWindows();

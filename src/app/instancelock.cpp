@@ -3,7 +3,7 @@
 
 #include "base/logging.h"
 #include "base/makefolder.h"
-#include "document/recoveryjournal.h"
+#include "recovery/recoveryfilestore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +35,7 @@ InstanceLock::~InstanceLock()
 
 QString InstanceLock::defaultPath()
 {
-    return QFileInfo(RecoveryJournal::defaultFolder()).absolutePath()
+    return QFileInfo(RecoveryFileStore::defaultFolder()).absolutePath()
         + QStringLiteral("/recovery.lock");
 }
 

@@ -6,9 +6,9 @@
 #include "crash/crashreporter.h"
 #include "document/dialogprompts.h"
 #include "document/documentcontroller.h"
-#include "document/recoveryjournal.h"
 #include "focuschangeactivation.h"
 #include "instancelock.h"
+#include "recovery/recoveryfilestore.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
 
@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     DialogPrompts prompts;
     AppDelegate delegate(&settings, &prompts);
     if (!instance.lockError().isEmpty())
-        delegate.documentController()->journal()->refuse(instance.lockError());
+        delegate.documentController()->recoveryFileStore()->refuse(instance.lockError());
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
     delegate.applicationDidFinishLaunching(commandLine.request);

@@ -4,7 +4,8 @@
 #include "base/logging.h"
 #include "base/safefile.h"
 #include "content/content.h"
-#include "recoveryjournal.h"
+#include "recovery/recoveryfile.h"
+#include "recovery/recoveryfilekeeper.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
 
@@ -12,31 +13,27 @@
 #include <QFile>
 #include <QFileInfo>
 
-Document::Document(RecoveryJournal *journal, QObject *parent)
+Document::Document(RecoveryFileStore *store, QObject *parent)
     : QObject(parent)
     , m_content(new Content(QString(), QString(), QString(), this))
-    , m_journal(journal)
+    , m_recoveryFile(new RecoveryFileKeeper(
+          store, m_content,
+          [this] {
+              return RecoveryFileKeeper::DocumentState { isModified(), m_filePath, m_file.known() };
+          },
+          this))
 {
     for (QTextDocument *pane :
-        { m_content->doingString(), m_content->todoString(), m_content->distractionsString() }) {
+        { m_content->doingString(), m_content->todoString(), m_content->distractionsString() })
         connect(pane, &QTextDocument::modificationChanged, this,
             [this] { emit modifiedChanged(isModified()); });
-        connect(pane, &QTextDocument::contentsChanged, this, &Document::noteEdit);
-    }
     connect(this, &Document::modifiedChanged, this, &Document::updateTitle);
-    m_journalTimer.setSingleShot(true);
-    m_journalTimer.setInterval(journalDelayMs);
-    connect(&m_journalTimer, &QTimer::timeout, this, &Document::writeJournal);
     connect(&m_file, &FileMonitor::stateChanged, this, &Document::fileStateChanged);
-    if (m_journal)
-        connect(m_journal, &RecoveryJournal::failureChanged, this, [this](const QString &id) {
-            if (id == m_journalId)
-                updateNotice();
-        });
+    connect(m_recoveryFile, &RecoveryFileKeeper::noticeChanged, this, &Document::updateNotice);
 }
 
-// The window goes first, while the documents that its panes show and the journal timer that
-// their changes reach are still alive.
+// The window goes first, while the documents that its panes show and the recovery file's
+// timer that their changes reach are still alive.
 Document::~Document()
 {
     m_window.reset();
@@ -83,7 +80,7 @@ QString Document::save(const QString &path)
         return error;
     setModified(false);
     setFile(path, bytes);
-    discardJournal();
+    m_recoveryFile->discard();
     return QString();
 }
 
@@ -94,7 +91,7 @@ ReadResult Document::revert()
     const ReadResult result = read(m_filePath);
     if (!result.ok())
         return result;
-    discardJournal();
+    m_recoveryFile->discard();
     if (view) {
         view->setRepresentedObject(m_content);
         view->setCaretPositions(carets);
@@ -102,12 +99,12 @@ ReadResult Document::revert()
     return result;
 }
 
-void Document::recover(const QString &journalId, const JournalEntry &entry)
+void Document::recover(const QString &id, const RecoveryFile &file)
 {
-    m_content->readFileData(entry.documentData);
-    m_journalId = journalId;
-    m_filePath = entry.path;
-    m_file.setFile(m_filePath, entry.file);
+    m_content->readFileData(file.documentData);
+    m_recoveryFile->setId(id);
+    m_filePath = file.path;
+    m_file.setFile(m_filePath, file.known);
     setModified(true);
     checkFile();
 }
@@ -115,32 +112,6 @@ void Document::recover(const QString &journalId, const JournalEntry &entry)
 FileMonitor::State Document::checkFile(FileMonitor::Compare how)
 {
     return m_file.check(how);
-}
-
-void Document::writeJournal()
-{
-    m_journalTimer.stop();
-    if (!m_journal || (!m_journalPending && !hasUnkeptEdits()))
-        return;
-    m_journalPending = false;
-    if (isModified() && !m_journalDiscarded)
-        m_journal->write(journalId(), m_filePath, m_file.known(), m_content->snapshot());
-    else if (!m_journalId.isEmpty())
-        m_journal->remove(m_journalId);
-}
-
-void Document::discardJournal()
-{
-    m_journalTimer.stop();
-    m_journalDiscarded = true;
-    if (m_journal && !m_journalId.isEmpty())
-        m_journal->remove(m_journalId);
-}
-
-bool Document::hasUnkeptEdits() const
-{
-    return m_journal && isModified() && !m_journalDiscarded
-        && (m_journalId.isEmpty() || m_journal->failure(m_journalId).isFailure());
 }
 
 void Document::makeWindow(QSettings *settings)
@@ -197,14 +168,6 @@ void Document::updateTitle()
     m_window->setWindowModified(isModified());
 }
 
-void Document::noteEdit()
-{
-    m_journalDiscarded = false;
-    m_journalPending = true;
-    if (m_journal && !m_journalTimer.isActive())
-        m_journalTimer.start();
-}
-
 // Each version of a changed file comes here, so that a file written in steps is reloaded once
 // its last step makes it readable.
 void Document::fileStateChanged(FileMonitor::State state)
@@ -214,7 +177,7 @@ void Document::fileStateChanged(FileMonitor::State state)
         // Back as it was: the mark and the recovery file of a file gone missing go with it.
         if (isModified() && !holdsUserEdits()) {
             setModified(false);
-            discardJournal();
+            m_recoveryFile->discard();
         }
         m_textWhenFileWentMissing.clear();
         showNotice(QString());
@@ -252,7 +215,7 @@ void Document::markFileMissing()
     if (!holdsUserEdits())
         m_textWhenFileWentMissing = m_content->fileData();
     m_content->doingString()->setModified(true);
-    noteEdit();
+    m_recoveryFile->noteEdit();
 }
 
 // Compares texts, not edit signals: a document tells of changes of formats alone too. Once the text
@@ -275,32 +238,9 @@ void Document::updateNotice()
 {
     if (!m_window)
         return;
-    const QString journal = journalNotice();
-    m_window->setNotice(
-        m_notice.isEmpty() || journal.isEmpty() ? m_notice + journal : m_notice + u'\n' + journal);
-}
-
-QString Document::journalNotice() const
-{
-    const RecoveryJournal::Failure failure = m_journal && !m_journalId.isEmpty()
-        ? m_journal->failure(m_journalId)
-        : RecoveryJournal::Failure();
-    if (!failure.isFailure())
-        return {};
-    if (failure.tooLarge)
-        return tr("“%1” is larger than 64 MiB: too large to keep in a recovery file or to save. "
-                  "Cut it down to keep your edits.")
-            .arg(displayName());
-    return tr("Your unsaved edits to “%1” cannot be kept in a recovery file: %2. Save them to "
-              "keep them.")
-        .arg(displayName(), failure.reason);
-}
-
-QString Document::journalId()
-{
-    if (m_journalId.isEmpty())
-        m_journalId = RecoveryJournal::newId();
-    return m_journalId;
+    const QString recovery = m_recoveryFile->notice(displayName());
+    m_window->setNotice(m_notice.isEmpty() || recovery.isEmpty() ? m_notice + recovery
+                                                                 : m_notice + u'\n' + recovery);
 }
 
 void Document::enableWindow(Pane pane)

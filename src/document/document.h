@@ -7,33 +7,32 @@
 
 #include <QFileDevice>
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 
 class Content;
 class QSettings;
-class RecoveryJournal;
+class RecoveryFileKeeper;
+class RecoveryFileStore;
 class SingleWindowController;
-struct JournalEntry;
+struct RecoveryFile;
 
 /// One document: its Content, the file it was read from or saved to, and its window. It is
 /// modified while any of its panes holds an edit that is not saved. Its unsaved edits are kept
-/// in a recovery file of the journal, and its file is watched for other programs' changes.
+/// in a recovery file, and its file is watched for other programs' changes.
 class Document : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Content *content READ content CONSTANT)
 
 public:
-    /// The longest an edit waits before it is written to the recovery file.
-    static constexpr int journalDelayMs = 2000;
-
-    /// A document whose unsaved edits go to `journal`, when given.
-    explicit Document(RecoveryJournal *journal = nullptr, QObject *parent = nullptr);
+    /// A document whose unsaved edits go to a recovery file in `store`, when given.
+    explicit Document(RecoveryFileStore *store = nullptr, QObject *parent = nullptr);
     ~Document() override;
 
     Content *content() const { return m_content; }
+    /// The keeping of the unsaved edits in a recovery file.
+    RecoveryFileKeeper *recoveryFile() const { return m_recoveryFile; }
     QString filePath() const { return m_filePath; }
 
     /// The file's name, or "Untitled".
@@ -53,20 +52,10 @@ public:
     ReadResult revert();
 
     /// Takes the texts of a recovery file, modified, with the recovery file as its own.
-    void recover(const QString &journalId, const JournalEntry &entry);
+    void recover(const QString &id, const RecoveryFile &file);
 
     /// Compares the document's file with the one last read or saved, now.
     FileMonitor::State checkFile(FileMonitor::Compare how = FileMonitor::Compare::ByStat);
-
-    /// Writes the unsaved edits to the recovery file now, or removes it when there are none;
-    /// does nothing when no edit came since the last write and that write did not fail.
-    void writeJournal();
-
-    /// Removes the recovery file; the next edit writes it again.
-    void discardJournal();
-
-    /// Whether the document has unsaved edits that its recovery file could not take.
-    bool hasUnkeptEdits() const;
 
     /// Makes the document's window, with its panes showing the Content.
     void makeWindow(QSettings *settings);
@@ -87,24 +76,16 @@ private:
     void setFile(const QString &path, QByteArrayView bytes);
     void setFile(const QString &path, const FileFingerprint &file);
     void updateTitle();
-    void noteEdit();
     void fileStateChanged(FileMonitor::State state);
     void markFileMissing();
     bool holdsUserEdits();
     void showNotice(const QString &notice);
     void updateNotice();
-    QString journalNotice() const;
-    QString journalId();
 
     Content *m_content;
     QString m_filePath;
     std::unique_ptr<SingleWindowController> m_window;
-    RecoveryJournal *m_journal;
-    QString m_journalId;
-    bool m_journalDiscarded = false;
-    // An edit came since the recovery file was last written or removed.
-    bool m_journalPending = false;
-    QTimer m_journalTimer;
+    RecoveryFileKeeper *m_recoveryFile;
     FileMonitor m_file;
     /// The permissions the file had when last read or saved.
     QFileDevice::Permissions m_filePermissions;

@@ -9,7 +9,9 @@
 #include "editors/textview.h"
 #include "panehotkeys.h"
 #include "recentdocuments.h"
-#include "recoveryjournal.h"
+#include "recovery/recoveryfile.h"
+#include "recovery/recoveryfilekeeper.h"
+#include "recovery/recoveryfilestore.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
@@ -31,7 +33,7 @@ DocumentController::DocumentController(
     : QObject(parent)
     , m_settings(settings)
     , m_prompts(prompts)
-    , m_journal(new RecoveryJournal(RecoveryJournal::defaultFolder(), this))
+    , m_recoveryFiles(new RecoveryFileStore(RecoveryFileStore::defaultFolder(), this))
     , m_recent(new RecentDocuments(settings, this))
     , m_hotKeys(new PaneHotKeys(
           settings, prompts,
@@ -50,7 +52,7 @@ DocumentController::DocumentController(
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
-                writeJournals();
+                writeRecoveryFiles();
         });
 }
 
@@ -61,7 +63,7 @@ DocumentController::~DocumentController()
 
 Document *DocumentController::openUntitledDocumentAndDisplay()
 {
-    auto *document = new Document(m_journal);
+    auto *document = new Document(m_recoveryFiles);
     display(document);
     return document;
 }
@@ -95,7 +97,7 @@ Document *DocumentController::readAndDisplay(const QString &path, QString *error
         m_recent->note(open->filePath());
         return open;
     }
-    auto document = std::make_unique<Document>(m_journal);
+    auto document = std::make_unique<Document>(m_recoveryFiles);
     const ReadResult result = document->read(path);
     if (!result.ok()) {
         *error = result.error;
@@ -187,7 +189,7 @@ bool DocumentController::closeDocument(Document *document)
         return true;
     if (!askToSaveChanges(document))
         return false;
-    document->discardJournal();
+    document->recoveryFile()->discard();
     m_documents.removeOne(document);
     document->window()->hide();
     document->deleteLater();
@@ -239,24 +241,24 @@ void DocumentController::hideApplication()
 {
     for (Document *document : std::as_const(m_documents))
         document->window()->hide();
-    writeJournals();
+    writeRecoveryFiles();
 }
 
 // A recovery file to offer, with what the user should know of it.
 struct DocumentController::Recoverable
 {
     QString id;
-    JournalEntry entry;
+    RecoveryFile entry;
     QString remark;
 };
 
 void DocumentController::recoverDocuments()
 {
-    if (const QString error = m_journal->folderError(); !error.isEmpty()) {
+    if (const QString error = m_recoveryFiles->folderError(); !error.isEmpty()) {
         showError(nullptr,
             tr("Unsaved edits cannot be kept in recovery files: the folder “%1” is refused, as "
                "%2.")
-                .arg(m_journal->folder(), error));
+                .arg(m_recoveryFiles->folder(), error));
         return;
     }
     for (const Recoverable &recoverable : readJournals())
@@ -268,10 +270,10 @@ QList<DocumentController::Recoverable> DocumentController::readJournals()
 {
     QList<Recoverable> recoverables;
     QHash<QString, qsizetype> newestOfPath;
-    QStringList ids = m_journal->ids();
+    QStringList ids = m_recoveryFiles->ids();
     std::reverse(ids.begin(), ids.end());
     for (const QString &id : std::as_const(ids)) {
-        JournalEntry entry;
+        RecoveryFile entry;
         if (!takeJournal(id, entry))
             continue;
         const qsizetype newer = entry.path.isEmpty() ? -1 : newestOfPath.value(entry.path, -1);
@@ -282,10 +284,10 @@ QList<DocumentController::Recoverable> DocumentController::readJournals()
             continue;
         }
         QString error;
-        const QString aside = m_journal->setAside(id, RecoveryJournal::older, &error);
+        const QString aside = m_recoveryFiles->setAside(id, RecoveryFileStore::older, &error);
         recoverables[newer].remark += u'\n'
             + (aside.isEmpty() ? tr("An older recovery file of it stays as “%1”: %2.")
-                                     .arg(m_journal->filePath(id), error)
+                                     .arg(m_recoveryFiles->filePath(id), error)
                                : tr("An older recovery file of it is kept as “%1”.").arg(aside));
     }
     std::reverse(recoverables.begin(), recoverables.end());
@@ -293,13 +295,13 @@ QList<DocumentController::Recoverable> DocumentController::readJournals()
 }
 
 // Reads a recovery file; one that cannot be recovered is reported, and a damaged one set aside.
-bool DocumentController::takeJournal(const QString &id, JournalEntry &entry)
+bool DocumentController::takeJournal(const QString &id, RecoveryFile &entry)
 {
-    const QString error = m_journal->read(id, entry);
+    const QString error = m_recoveryFiles->read(id, entry);
     if (error.isEmpty())
         return true;
-    const QString path = m_journal->filePath(id);
-    if (entry.status == JournalEntry::Status::Newer) {
+    const QString path = m_recoveryFiles->filePath(id);
+    if (entry.status == RecoveryFile::Status::Newer) {
         showError(nullptr,
             tr("The recovery file “%1” comes from a newer Quillfold, which can recover it. It is "
                "left as it is.")
@@ -307,7 +309,7 @@ bool DocumentController::takeJournal(const QString &id, JournalEntry &entry)
         return false;
     }
     QString setAsideError;
-    const QString aside = m_journal->setAside(id, RecoveryJournal::damaged, &setAsideError);
+    const QString aside = m_recoveryFiles->setAside(id, RecoveryFileStore::damaged, &setAsideError);
     showError(nullptr,
         aside.isEmpty()
             ? tr("The recovery file “%1” could not be read: %2. It could not be set "
@@ -319,30 +321,30 @@ bool DocumentController::takeJournal(const QString &id, JournalEntry &entry)
 
 void DocumentController::offerToRecover(const Recoverable &recoverable)
 {
-    const JournalEntry &entry = recoverable.entry;
+    const RecoveryFile &entry = recoverable.entry;
     const QString name = entry.path.isEmpty() ? tr("Untitled") : QFileInfo(entry.path).fileName();
     QString remark = recoverable.remark;
-    if (entry.status == JournalEntry::Status::Incomplete) {
+    if (entry.status == RecoveryFile::Status::Incomplete) {
         const QString incomplete = tr("Its recovery file is incomplete: %1. Only what it holds "
                                       "can be recovered.");
         remark.prepend(incomplete.arg(entry.incompleteReason));
     }
     if (!m_prompts->askToRecover(name, remark.trimmed())) {
-        m_journal->remove(recoverable.id);
+        m_recoveryFiles->remove(recoverable.id);
         return;
     }
-    auto *document = new Document(m_journal);
+    auto *document = new Document(m_recoveryFiles);
     document->recover(recoverable.id, entry);
     display(document);
 }
 
-bool DocumentController::writeJournals()
+bool DocumentController::writeRecoveryFiles()
 {
     for (Document *document : std::as_const(m_documents))
-        document->writeJournal();
-    m_journal->waitForWrites();
+        document->recoveryFile()->write();
+    m_recoveryFiles->waitForWrites();
     return std::none_of(m_documents.cbegin(), m_documents.cend(),
-        [](const Document *document) { return document->hasUnkeptEdits(); });
+        [](const Document *document) { return document->recoveryFile()->hasUnkeptEdits(); });
 }
 
 bool DocumentController::commitData(bool interactive)
@@ -358,7 +360,7 @@ bool DocumentController::commitData(bool interactive)
         }
     }
     // Without a word to the user, edits that could not be kept hold the session's end back.
-    return writeJournals() && committed;
+    return writeRecoveryFiles() && committed;
 }
 
 void DocumentController::openDocumentFromDialog()
@@ -452,7 +454,7 @@ bool DocumentController::askToSaveChanges(Document *document)
     case DocumentPrompts::Answer::Save:
         return saveDocument(document);
     case DocumentPrompts::Answer::Discard:
-        document->discardJournal();
+        document->recoveryFile()->discard();
         return true;
     case DocumentPrompts::Answer::Cancel:
         break;

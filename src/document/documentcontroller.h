@@ -12,8 +12,8 @@ class DocumentPrompts;
 class PaneHotKeys;
 class QSettings;
 class RecentDocuments;
-class RecoveryJournal;
-struct JournalEntry;
+class RecoveryFileStore;
+struct RecoveryFile;
 
 /// The documents of the application: New, Open, Open Recent, Save, Save As, Revert, Close and
 /// Quit, one window per document, and the list of recent documents (`RecentDocuments`). No edit
@@ -28,7 +28,7 @@ public:
     ~DocumentController() override;
 
     const QList<Document *> &documents() const { return m_documents; }
-    RecoveryJournal *journal() const { return m_journal; }
+    RecoveryFileStore *recoveryFileStore() const { return m_recoveryFiles; }
 
     /// Offers the documents of the recovery files that an earlier run left, one by one, and
     /// opens each one the user recovers. A damaged recovery file is reported and kept aside,
@@ -38,7 +38,7 @@ public:
 
     /// Writes the unsaved edits of every document to its recovery file now, and waits until
     /// they are on disk; false when some could not be written.
-    bool writeJournals();
+    bool writeRecoveryFiles();
 
     /// Answers the end of the desktop session. With `interactive`, asks to save each modified
     /// document; false when the user cancels, which cancels the logout. Without, keeps the
@@ -116,7 +116,7 @@ private:
     void showError(Document *document, const QString &message);
     struct Recoverable;
     QList<Recoverable> readJournals();
-    bool takeJournal(const QString &id, JournalEntry &entry);
+    bool takeJournal(const QString &id, RecoveryFile &entry);
     void offerToRecover(const Recoverable &recoverable);
     bool askToSaveChanges(Document *document);
     void revertToFile(Document *document);
@@ -124,7 +124,7 @@ private:
 
     QSettings *m_settings;
     DocumentPrompts *m_prompts;
-    RecoveryJournal *m_journal;
+    RecoveryFileStore *m_recoveryFiles;
     RecentDocuments *m_recent;
     QList<Document *> m_documents;
     PaneHotKeys *m_hotKeys;

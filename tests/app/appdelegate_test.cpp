@@ -5,12 +5,13 @@
 #include "document/document.h"
 #include "document/documentcontroller.h"
 #include "document/fakeprompts.h"
-#include "document/recoveryjournal.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/textview.h"
 #include "fixtures.h"
 #include "printers.h"
+#include "recovery/recoveryfile.h"
+#include "recovery/recoveryfilestore.h"
 #include "scratchfilesystem.h"
 
 #include <QDir>
@@ -126,9 +127,9 @@ TEST_F(AppDelegateTest, RecoveredDocumentsOpenInsteadOfTheRecentOne)
     const QString day = write("day.quillfold", documentFile("- d"));
     FileSections typed;
     decodeFile(documentFile("- d", "typed"), typed);
-    RecoveryJournal *journal = delegate.documentController()->journal();
-    journal->write("1", day, FileFingerprint::of(day, documentFile("- d")), snapshotOf(typed));
-    journal->waitForWrites();
+    RecoveryFileStore *store = delegate.documentController()->recoveryFileStore();
+    store->write("1", day, FileFingerprint::of(day, documentFile("- d")), snapshotOf(typed));
+    store->waitForWrites();
     delegate.applicationDidFinishLaunching({});
     EXPECT_EQ(prompts.asked, QStringList { "day.quillfold" });
     EXPECT_EQ(openFiles(), QStringList { day });
@@ -142,11 +143,11 @@ TEST_F(AppDelegateTest, ATerminationSignalKeepsTheUnsavedEditsAndEndsTheEventLoo
     QTest::keyClicks(document->window()->viewController()->textView(Pane::Todo), "x");
     QTimer::singleShot(0, &delegate, [&] { delegate.terminate(SIGTERM); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    JournalEntry entry;
-    const QStringList ids = delegate.documentController()->journal()->ids();
+    RecoveryFile file;
+    const QStringList ids = delegate.documentController()->recoveryFileStore()->ids();
     ASSERT_EQ(ids.size(), 1);
-    ASSERT_EQ(delegate.documentController()->journal()->read(ids.first(), entry), "");
-    EXPECT_EQ(entry.documentData, documentFile("", "x"));
+    ASSERT_EQ(delegate.documentController()->recoveryFileStore()->read(ids.first(), file), "");
+    EXPECT_EQ(file.documentData, documentFile("", "x"));
 }
 
 TEST(AppDelegateEndingTest, ATerminationSignalWithEditsThatCouldNotBeKeptLeavesTheProgramUp)
@@ -156,7 +157,7 @@ TEST(AppDelegateEndingTest, ATerminationSignalWithEditsThatCouldNotBeKeptLeavesT
     const DataHome dataHome(dir.path());
     // A recovery folder that is a symbolic link is refused, so no edit can be kept.
     QTemporaryDir elsewhere;
-    const QString folder = RecoveryJournal::defaultFolder();
+    const QString folder = RecoveryFileStore::defaultFolder();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
     ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
     FakePrompts prompts;
@@ -204,7 +205,7 @@ TEST(AppDelegateReadOnlyHomeTest, ADocumentOpensAndItsWindowSaysItsEditsCannotBe
 
     Document *document = delegate.documentController()->documents().first();
     QTest::keyClicks(document->window()->viewController()->textView(Pane::Todo), "x");
-    EXPECT_FALSE(delegate.documentController()->writeJournals());
+    EXPECT_FALSE(delegate.documentController()->writeRecoveryFiles());
     const auto notice = [document] { return document->window()->notice(); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice().isEmpty(); }, 5000));
     EXPECT_TRUE(notice().contains("cannot be kept in a recovery file")) << notice().toStdString();

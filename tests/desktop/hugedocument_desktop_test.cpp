@@ -6,7 +6,7 @@
 #include "hugedocuments.h"
 
 #include "base/readwholefile.h"
-#include "document/recoveryjournal.h"
+#include "recovery/recoveryfile.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -54,11 +54,11 @@ QByteArray recoveryFile(const DesktopSession &session)
 // The document in the one recovery file, when that file is whole, or nothing.
 QByteArray recoveredDocument(const DesktopSession &session)
 {
-    JournalEntry entry;
-    if (!RecoveryJournal::decode(recoveryFile(session), entry).isEmpty()
-        || entry.status != JournalEntry::Status::Whole)
+    RecoveryFile file;
+    if (!decodeRecoveryFile(recoveryFile(session), file).isEmpty()
+        || file.status != RecoveryFile::Status::Whole)
         return {};
-    return entry.documentData;
+    return file.documentData;
 }
 
 // Says what the recovery folder holds and where its document first differs from the expected

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "content/content.h"
 #include "document/document.h"
-#include "document/recoveryjournal.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "fixtures.h"
 #include "printers.h"
+#include "recovery/recoveryfile.h"
+#include "recovery/recoveryfilekeeper.h"
+#include "recovery/recoveryfilestore.h"
 #include "scratchfilesystem.h"
 
 #include <QFile>
@@ -42,13 +44,14 @@ protected:
         cursor.insertText(text);
     }
 
-    QByteArray journalData()
+    // The document's bytes in its one recovery file.
+    QByteArray recoveryFileData()
     {
-        const QStringList ids = journal.ids();
-        JournalEntry entry;
-        if (ids.size() != 1 || !journal.read(ids.first(), entry).isEmpty())
+        const QStringList ids = store.ids();
+        RecoveryFile file;
+        if (ids.size() != 1 || !store.read(ids.first(), file).isEmpty())
             return {};
-        return entry.documentData;
+        return file.documentData;
     }
 
     // Another program replaces the file by a rename.
@@ -63,20 +66,20 @@ protected:
     QTemporaryDir dir;
     const QString path = dir.filePath("day.quillfold");
     QSettings settings { dir.filePath("settings.ini"), QSettings::IniFormat };
-    RecoveryJournal journal { dir.filePath("recovery") };
-    Document document { &journal };
+    RecoveryFileStore store { dir.filePath("recovery") };
+    Document document { &store };
 };
 
 TEST_F(DocumentTest, EditsReachTheRecoveryFileWithinTheDelayAndASaveRemovesIt)
 {
     type("x");
-    EXPECT_TRUE(journal.ids().isEmpty());
+    EXPECT_TRUE(store.ids().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return journalData() == documentFile("- one\n- two\n- three", "tx"); },
-        Document::journalDelayMs + 3000));
+        [&] { return recoveryFileData() == documentFile("- one\n- two\n- three", "tx"); },
+        RecoveryFileKeeper::writeDelayMs + 3000));
     EXPECT_EQ(document.save(path), "");
-    journal.waitForWrites();
-    EXPECT_TRUE(journal.ids().isEmpty());
+    store.waitForWrites();
+    EXPECT_TRUE(store.ids().isEmpty());
 }
 
 TEST_F(DocumentTest, TheTitleShowsTheTimeLeftBeforeTheNameAndKeepsTheModifiedMark)
@@ -154,9 +157,9 @@ TEST_F(DocumentTest, TheTextOfAFileDeletedAfterASaveGoesToARecoveryFile)
     ASSERT_EQ(document.save(path), "");
     QFile::remove(path);
     EXPECT_EQ(document.checkFile(), FileMonitor::State::Missing);
-    document.writeJournal();
-    journal.waitForWrites();
-    EXPECT_EQ(journalData(), documentFile("- one\n- two\n- three", "tx"));
+    document.recoveryFile()->write();
+    store.waitForWrites();
+    EXPECT_EQ(recoveryFileData(), documentFile("- one\n- two\n- three", "tx"));
 }
 
 TEST_F(DocumentTest, OpeningOrSavingRemovesALeftoverTemporaryFileOfItsOwn)
@@ -188,8 +191,8 @@ TEST_F(DocumentTest, RecoveredTextsAreModifiedAndTheFileIsLeftAlone)
         { Case { "unchanged", documentFile("- one\n- two\n- three", "t"), "" },
             Case { "changed since", documentFile("- elsewhere"), "changed by another program" } }) {
         writeFile(path, c.fileNow);
-        Document recovering(&journal);
-        recovering.recover("id", { path, known, recovered, JournalEntry::Status::Whole, {} });
+        Document recovering(&store);
+        recovering.recover("id", { path, known, recovered, RecoveryFile::Status::Whole, {} });
         recovering.makeWindow(&settings);
         EXPECT_EQ(recovering.content()->fileData(), recovered) << c.name;
         EXPECT_TRUE(recovering.isModified()) << c.name;
@@ -202,32 +205,32 @@ TEST_F(DocumentTest, RecoveredTextsAreModifiedAndTheFileIsLeftAlone)
     }
 }
 
-TEST(DocumentJournalTest, ARecoveryFileThatCannotBeWrittenIsNoticedUntilAWriteSucceeds)
+TEST(DocumentRecoveryFileTest, ARecoveryFileThatCannotBeWrittenIsNoticedUntilAWriteSucceeds)
 {
     ScratchFileSystem disk(64 * 1024);
     if (!disk.isMounted())
         GTEST_SKIP() << disk.whyNotMounted().toStdString();
     writeFile(disk.filePath("filler"), QByteArray(64 * 1024, 'f'));
-    RecoveryJournal journal(disk.filePath("recovery"));
+    RecoveryFileStore store(disk.filePath("recovery"));
     QTemporaryDir dir;
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
-    Document document(&journal);
+    Document document(&store);
     document.makeWindow(&settings);
     const auto notice = [&] { return document.window()->notice(); };
     QTextCursor(document.content()->todoString()).insertText("typed");
-    document.writeJournal();
+    document.recoveryFile()->write();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice().isEmpty(); }, 5000));
     EXPECT_TRUE(notice().contains("Your unsaved edits to “Untitled” cannot be kept in a recovery "
                                   "file: No space left on device"))
         << notice().toStdString();
-    EXPECT_TRUE(document.hasUnkeptEdits());
+    EXPECT_TRUE(document.recoveryFile()->hasUnkeptEdits());
 
     QFile::remove(disk.filePath("filler"));
     QTextCursor(document.content()->todoString()).insertText("!");
-    document.writeJournal();
+    document.recoveryFile()->write();
     EXPECT_TRUE(QTest::qWaitFor([&] { return notice().isEmpty(); }, 5000))
         << notice().toStdString();
-    EXPECT_FALSE(document.hasUnkeptEdits());
+    EXPECT_FALSE(document.recoveryFile()->hasUnkeptEdits());
 }
 
 } // namespace

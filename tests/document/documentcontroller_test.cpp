@@ -3,7 +3,6 @@
 #include "countdown/countdown.h"
 #include "document/document.h"
 #include "document/documentcontroller.h"
-#include "document/recoveryjournal.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
@@ -11,6 +10,8 @@
 #include "fixtures.h"
 #include "logcapture.h"
 #include "printers.h"
+#include "recovery/recoveryfile.h"
+#include "recovery/recoveryfilestore.h"
 #include "scratchfilesystem.h"
 
 #include <QApplication>
@@ -53,16 +54,16 @@ protected:
         QTest::keyClicks(document->window()->findChild<QWidget *>("todoTextView"), text);
     }
 
-    // The documents' bytes in the recovery files, once the journal has written them.
-    QList<QByteArray> journals()
+    // The documents' bytes in the recovery files, once the store has written them.
+    QList<QByteArray> recoveryFiles()
     {
-        RecoveryJournal *journal = controller.journal();
-        journal->waitForWrites();
+        RecoveryFileStore *store = controller.recoveryFileStore();
+        store->waitForWrites();
         QList<QByteArray> data;
-        for (const QString &id : journal->ids()) {
-            JournalEntry entry;
-            EXPECT_EQ(journal->read(id, entry), "");
-            data.append(entry.documentData);
+        for (const QString &id : store->ids()) {
+            RecoveryFile file;
+            EXPECT_EQ(store->read(id, file), "");
+            data.append(file.documentData);
         }
         return data;
     }
@@ -468,7 +469,7 @@ TEST_F(DocumentControllerTest, HidingWritesTheUnsavedEditsAtOnce)
     controller.openUntitledDocumentAndDisplay();
     type(edited, "x");
     controller.hideApplication();
-    EXPECT_EQ(journals(), QList<QByteArray> { documentFile("- a", "x") });
+    EXPECT_EQ(recoveryFiles(), QList<QByteArray> { documentFile("- a", "x") });
 }
 
 TEST_F(DocumentControllerTest, SavingDiscardingAndRevertingRemoveTheRecoveryFile)
@@ -484,10 +485,10 @@ TEST_F(DocumentControllerTest, SavingDiscardingAndRevertingRemoveTheRecoveryFile
     for (const auto &end : endings) {
         Document *document = controller.openDocument(write("day.quillfold", documentFile("- a")));
         type(document, "x");
-        controller.writeJournals();
-        ASSERT_EQ(journals().size(), 1);
+        controller.writeRecoveryFiles();
+        ASSERT_EQ(recoveryFiles().size(), 1);
         end(document);
-        EXPECT_TRUE(journals().isEmpty());
+        EXPECT_TRUE(recoveryFiles().isEmpty());
     }
 }
 
@@ -495,24 +496,23 @@ TEST_F(DocumentControllerTest, QuitLeavesNoRecoveryFile)
 {
     type(controller.openDocument(write("a.quillfold", documentFile("- a"))), "x");
     type(controller.openUntitledDocumentAndDisplay(), "y");
-    controller.writeJournals();
-    ASSERT_EQ(journals().size(), 2);
+    controller.writeRecoveryFiles();
+    ASSERT_EQ(recoveryFiles().size(), 2);
     prompts.fileToSave = dir.filePath("b.quillfold");
     prompts.answers = { DocumentPrompts::Answer::Save, DocumentPrompts::Answer::Save };
     EXPECT_TRUE(controller.closeAllDocuments());
-    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_TRUE(recoveryFiles().isEmpty());
 }
 
 TEST_F(DocumentControllerTest, RecoveryOffersEachDocumentAndOpensTheOnesTakenModified)
 {
     const QString path = write("day.quillfold", documentFile("- a"));
-    RecoveryJournal *journal = controller.journal();
+    RecoveryFileStore *store = controller.recoveryFileStore();
     FileSections recovered;
     decodeFile(documentFile("- a", "typed"), recovered);
-    journal->write(
-        "1", path, FileFingerprint::of(path, documentFile("- a")), snapshotOf(recovered));
-    journal->write("2", QString(), {}, snapshotOf(recovered));
-    journal->waitForWrites();
+    store->write("1", path, FileFingerprint::of(path, documentFile("- a")), snapshotOf(recovered));
+    store->write("2", QString(), {}, snapshotOf(recovered));
+    store->waitForWrites();
     prompts.recover = true;
     controller.recoverDocuments();
     ASSERT_EQ(controller.documents().size(), 2);
@@ -529,12 +529,12 @@ TEST_F(DocumentControllerTest, RecoveryOffersEachDocumentAndOpensTheOnesTakenMod
     EXPECT_EQ(paths, (QStringList { QString(), path }));
     EXPECT_EQ(read(path), documentFile("- a"));
     // Recovered edits stay in their recovery files until saved or discarded.
-    EXPECT_EQ(journals().size(), 2);
+    EXPECT_EQ(recoveryFiles().size(), 2);
 }
 
 TEST_F(DocumentControllerTest, DiscardedRecoveryIsRemovedAndADamagedFileIsKeptAside)
 {
-    RecoveryJournal *journal = controller.journal();
+    RecoveryFileStore *journal = controller.recoveryFileStore();
     journal->write("discarded", QString(), {}, snapshotOf({}));
     journal->waitForWrites();
     writeFile(journal->filePath("damaged"), "not a recovery file");
@@ -542,7 +542,7 @@ TEST_F(DocumentControllerTest, DiscardedRecoveryIsRemovedAndADamagedFileIsKeptAs
     controller.recoverDocuments();
     EXPECT_TRUE(controller.documents().isEmpty());
     EXPECT_EQ(prompts.asked, QStringList { "Untitled" });
-    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_TRUE(recoveryFiles().isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
     const QString aside = journal->filePath("damaged") + ".damaged";
     EXPECT_TRUE(prompts.errors[0].contains(aside)) << prompts.errors[0].toStdString();
@@ -552,7 +552,7 @@ TEST_F(DocumentControllerTest, DiscardedRecoveryIsRemovedAndADamagedFileIsKeptAs
 TEST_F(DocumentControllerTest, RecoveryOffersTheNewestFileOfADocumentAndSaysWhatElseItFound)
 {
     const QString path = write("day.quillfold", documentFile("- a"));
-    RecoveryJournal *journal = controller.journal();
+    RecoveryFileStore *journal = controller.recoveryFileStore();
     const auto put = [&](const QString &id, const QString &forPath, const char *notes, int age) {
         FileSections sections;
         decodeFile(documentFile("- a", "", notes), sections);
@@ -591,7 +591,7 @@ TEST_F(DocumentControllerTest, RecoveryOffersTheNewestFileOfADocumentAndSaysWhat
 
 TEST_F(DocumentControllerTest, ARefusedRecoveryFolderIsReportedAtStart)
 {
-    const QString folder = RecoveryJournal::defaultFolder();
+    const QString folder = RecoveryFileStore::defaultFolder();
     QDir(folder).removeRecursively();
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
@@ -646,15 +646,15 @@ TEST_F(DocumentControllerTest, LogoutAsksToSaveOnlyWhenTheSessionAllowsIt)
 
     EXPECT_TRUE(controller.commitData(false));
     EXPECT_TRUE(prompts.asked.isEmpty());
-    EXPECT_EQ(journals(), QList<QByteArray> { documentFile("- a", "x") });
+    EXPECT_EQ(recoveryFiles(), QList<QByteArray> { documentFile("- a", "x") });
 
     prompts.answer = DocumentPrompts::Answer::Cancel;
     EXPECT_FALSE(controller.commitData(true));
-    EXPECT_EQ(journals().size(), 1);
+    EXPECT_EQ(recoveryFiles().size(), 1);
 
     prompts.answer = DocumentPrompts::Answer::Discard;
     EXPECT_TRUE(controller.commitData(true));
-    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_TRUE(recoveryFiles().isEmpty());
     EXPECT_TRUE(document->isModified());
     EXPECT_EQ(read(path), documentFile("- a"));
 
@@ -662,7 +662,7 @@ TEST_F(DocumentControllerTest, LogoutAsksToSaveOnlyWhenTheSessionAllowsIt)
     prompts.answer = DocumentPrompts::Answer::Save;
     EXPECT_TRUE(controller.commitData(true));
     EXPECT_EQ(read(path), documentFile("- a", "xy"));
-    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_TRUE(recoveryFiles().isEmpty());
     EXPECT_EQ(prompts.asked.size(), 3);
 }
 

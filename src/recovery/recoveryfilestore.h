@@ -3,34 +3,19 @@
 
 #include "base/filefingerprint.h"
 #include "content/contentsnapshot.h"
-#include "content/filecodec.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QThreadPool>
 
-/// What a recovery file holds: the path of the document's file (empty for an untitled one),
-/// what was known of that file when the unsaved edits were made, and the document's three
-/// texts in the document file format.
-struct JournalEntry
-{
-    /// Whether the file could be read, and whether it holds all it was written with.
-    enum class Status { Whole, Incomplete, Newer, Damaged };
-
-    QString path;
-    FileFingerprint file;
-    QByteArray documentData;
-    Status status = Status::Whole;
-    /// What is missing from an incomplete file.
-    QString incompleteReason;
-};
+struct RecoveryFile;
 
 /// The recovery files of documents with unsaved edits, one per document, in a folder that only
 /// the user can read. They are encoded and written on a thread of their own, in the order asked,
 /// so that typing never waits for the disk. A write that fails is kept as the document's
 /// failure until a later write succeeds, so that the user can be told.
-class RecoveryJournal : public QObject
+class RecoveryFileStore : public QObject
 {
     Q_OBJECT
 
@@ -45,13 +30,13 @@ public:
         bool isFailure() const { return !reason.isEmpty(); }
     };
 
-    /// A journal in `folder`, made when missing. A folder that is a symbolic link, that
+    /// A store in `folder`, made when missing. A folder that is a symbolic link, that
     /// belongs to another user, or that others may read and that cannot be made private is
     /// refused: nothing is read from it or written to it, and every write fails.
-    explicit RecoveryJournal(const QString &folder, QObject *parent = nullptr);
+    explicit RecoveryFileStore(const QString &folder, QObject *parent = nullptr);
 
     /// Waits for the writes that were asked for.
-    ~RecoveryJournal() override;
+    ~RecoveryFileStore() override;
 
     /// The folder in the application's data folder.
     static QString defaultFolder();
@@ -71,7 +56,7 @@ public:
 
     /// Writes the recovery file of `id` in the background, turning the snapshot of the
     /// document's texts into sections there.
-    void write(const QString &id, const QString &path, const FileFingerprint &file,
+    void write(const QString &id, const QString &path, const FileFingerprint &known,
         ContentSnapshot snapshot);
 
     /// Removes the recovery file of `id` in the background, after the writes asked before.
@@ -90,19 +75,12 @@ public:
 
     /// Reads a recovery file. Gives the reason when it cannot be recovered (damaged, or of a
     /// newer format), or an empty string; an incomplete file is read with the reason why.
-    QString read(const QString &id, JournalEntry &entry) const;
+    QString read(const QString &id, RecoveryFile &file) const;
 
     /// Moves a recovery file aside, where it is never read again: a damaged one, or one left
     /// behind by a newer one of the same document. Gives its new path, or the reason when it
     /// could not be moved.
     QString setAside(const QString &id, const QString &why, QString *error) const;
-
-    /// The bytes of a recovery file.
-    static QByteArray encode(
-        const QString &path, const FileFingerprint &file, const FileSections &sections);
-
-    /// The entry of a recovery file's bytes; gives the reason when they cannot be recovered.
-    static QString decode(QByteArrayView bytes, JournalEntry &entry);
 
     /// What a set-aside file's name ends with, for a damaged and for an older file.
     static const QString damaged;
