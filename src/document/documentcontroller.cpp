@@ -6,10 +6,10 @@
 #include "countdown/countdowncontroller.h"
 #include "document.h"
 #include "documentprompts.h"
+#include "documentrecovery.h"
 #include "editors/textview.h"
 #include "panehotkeys.h"
 #include "recentdocuments.h"
-#include "recovery/recoveryfile.h"
 #include "recovery/recoveryfilekeeper.h"
 #include "recovery/recoveryfilestore.h"
 #include "settingskeys.h"
@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QSettings>
@@ -244,98 +243,15 @@ void DocumentController::hideApplication()
     writeRecoveryFiles();
 }
 
-// A recovery file to offer, with what the user should know of it.
-struct DocumentController::Recoverable
-{
-    QString id;
-    RecoveryFile entry;
-    QString remark;
-};
-
 void DocumentController::recoverDocuments()
 {
-    if (const QString error = m_recoveryFiles->folderError(); !error.isEmpty()) {
-        showError(nullptr,
-            tr("Unsaved edits cannot be kept in recovery files: the folder “%1” is refused, as "
-               "%2.")
-                .arg(m_recoveryFiles->folder(), error));
-        return;
-    }
-    for (const Recoverable &recoverable : readJournals())
-        offerToRecover(recoverable);
-}
-
-// The readable recovery files, oldest first, one per document file: the newest of each.
-QList<DocumentController::Recoverable> DocumentController::readJournals()
-{
-    QList<Recoverable> recoverables;
-    QHash<QString, qsizetype> newestOfPath;
-    QStringList ids = m_recoveryFiles->ids();
-    std::reverse(ids.begin(), ids.end());
-    for (const QString &id : std::as_const(ids)) {
-        RecoveryFile entry;
-        if (!takeJournal(id, entry))
-            continue;
-        const qsizetype newer = entry.path.isEmpty() ? -1 : newestOfPath.value(entry.path, -1);
-        if (newer < 0) {
-            if (!entry.path.isEmpty())
-                newestOfPath.insert(entry.path, recoverables.size());
-            recoverables.append({ id, entry, QString() });
-            continue;
-        }
-        QString error;
-        const QString aside = m_recoveryFiles->setAside(id, RecoveryFileStore::older, &error);
-        recoverables[newer].remark += u'\n'
-            + (aside.isEmpty() ? tr("An older recovery file of it stays as “%1”: %2.")
-                                     .arg(m_recoveryFiles->filePath(id), error)
-                               : tr("An older recovery file of it is kept as “%1”.").arg(aside));
-    }
-    std::reverse(recoverables.begin(), recoverables.end());
-    return recoverables;
-}
-
-// Reads a recovery file; one that cannot be recovered is reported, and a damaged one set aside.
-bool DocumentController::takeJournal(const QString &id, RecoveryFile &entry)
-{
-    const QString error = m_recoveryFiles->read(id, entry);
-    if (error.isEmpty())
-        return true;
-    const QString path = m_recoveryFiles->filePath(id);
-    if (entry.status == RecoveryFile::Status::Newer) {
-        showError(nullptr,
-            tr("The recovery file “%1” comes from a newer Quillfold, which can recover it. It is "
-               "left as it is.")
-                .arg(path));
-        return false;
-    }
-    QString setAsideError;
-    const QString aside = m_recoveryFiles->setAside(id, RecoveryFileStore::damaged, &setAsideError);
-    showError(nullptr,
-        aside.isEmpty()
-            ? tr("The recovery file “%1” could not be read: %2. It could not be set "
-                 "aside either: %3.")
-                  .arg(path, error, setAsideError)
-            : tr("A recovery file could not be read: %1. It is kept as “%2”.").arg(error, aside));
-    return false;
-}
-
-void DocumentController::offerToRecover(const Recoverable &recoverable)
-{
-    const RecoveryFile &entry = recoverable.entry;
-    const QString name = entry.path.isEmpty() ? tr("Untitled") : QFileInfo(entry.path).fileName();
-    QString remark = recoverable.remark;
-    if (entry.status == RecoveryFile::Status::Incomplete) {
-        const QString incomplete = tr("Its recovery file is incomplete: %1. Only what it holds "
-                                      "can be recovered.");
-        remark.prepend(incomplete.arg(entry.incompleteReason));
-    }
-    if (!m_prompts->askToRecover(name, remark.trimmed())) {
-        m_recoveryFiles->remove(recoverable.id);
-        return;
-    }
-    auto *document = new Document(m_recoveryFiles);
-    document->recover(recoverable.id, entry);
-    display(document);
+    DocumentRecovery(m_recoveryFiles, m_prompts,
+        [this](const QString &id, const RecoveryFile &file) {
+            auto *document = new Document(m_recoveryFiles);
+            document->recover(id, file);
+            display(document);
+        })
+        .offerRecoveryFiles();
 }
 
 bool DocumentController::writeRecoveryFiles()

@@ -13,7 +13,6 @@ class PaneHotKeys;
 class QSettings;
 class RecentDocuments;
 class RecoveryFileStore;
-struct RecoveryFile;
 
 /// The documents of the application: New, Open, Open Recent, Save, Save As, Revert, Close and
 /// Quit, one window per document, and the list of recent documents (`RecentDocuments`). No edit
@@ -30,10 +29,8 @@ public:
     const QList<Document *> &documents() const { return m_documents; }
     RecoveryFileStore *recoveryFileStore() const { return m_recoveryFiles; }
 
-    /// Offers the documents of the recovery files that an earlier run left, one by one, and
-    /// opens each one the user recovers. A damaged recovery file is reported and kept aside,
-    /// one of a newer version is reported and left alone, and of two files of one document
-    /// the newer is offered and the older kept aside.
+    /// Offers the documents of the recovery files that an earlier run left, as
+    /// `DocumentRecovery` does, and opens each one the user recovers.
     void recoverDocuments();
 
     /// Writes the unsaved edits of every document to its recovery file now, and waits until
@@ -114,10 +111,6 @@ private:
     void connectMenu(Document *document);
     Document *readAndDisplay(const QString &path, QString *error);
     void showError(Document *document, const QString &message);
-    struct Recoverable;
-    QList<Recoverable> readJournals();
-    bool takeJournal(const QString &id, RecoveryFile &entry);
-    void offerToRecover(const Recoverable &recoverable);
     bool askToSaveChanges(Document *document);
     void revertToFile(Document *document);
     bool confirmOverwrite(Document *document);
