@@ -5,6 +5,7 @@
 #include "crash/crashreporter.h"
 #include "document/documentcontroller.h"
 #include "document/settingskeys.h"
+#include "recovery/recoveryfilestore.h"
 #include "startrequest.h"
 
 #include <QGuiApplication>
@@ -49,6 +50,11 @@ CrashReporter *AppDelegate::startCrashReporting(const QSettings &settings)
         options.setTracesSampleRate(1.0);
         options.setSendingEnabled(settings.value(sendCrashReportsKey, true).toBool());
     });
+}
+
+void AppDelegate::refuseRecoveryFiles(const QString &reason)
+{
+    m_documentController->recoveryFileStore()->refuse(reason);
 }
 
 void AppDelegate::reopenMostRecentDocument()

@@ -39,6 +39,10 @@ public:
     /// every launch traced and sending as the settings allow, and gives it.
     static CrashReporter *startCrashReporting(const QSettings &settings);
 
+    /// Keeps no recovery files, for `reason`, a clause: another program may own them. Called
+    /// before launching is done.
+    void refuseRecoveryFiles(const QString &reason);
+
     /// Opens the most recent document, or an untitled one when there is none or it cannot be
     /// opened; no other recent document is tried.
     void reopenMostRecentDocument();

@@ -8,7 +8,6 @@
 #include "document/documentcontroller.h"
 #include "focuschangeactivation.h"
 #include "instancelock.h"
-#include "recovery/recoveryfilestore.h"
 #include "singleinstance.h"
 #include "terminationsignals.h"
 
@@ -82,7 +81,7 @@ int main(int argc, char *argv[])
     DialogPrompts prompts;
     AppDelegate delegate(&settings, &prompts);
     if (!instance.lockError().isEmpty())
-        delegate.documentController()->recoveryFileStore()->refuse(instance.lockError());
+        delegate.refuseRecoveryFiles(instance.lockError());
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
     delegate.applicationDidFinishLaunching(commandLine.request);

@@ -150,6 +150,26 @@ TEST_F(AppDelegateTest, ATerminationSignalKeepsTheUnsavedEditsAndEndsTheEventLoo
     EXPECT_EQ(file.documentData, documentFile("", "x"));
 }
 
+// Another program may hold the recovery files, so none of them is offered, and no edit is
+// written beside them.
+TEST_F(AppDelegateTest, RefusedRecoveryFilesAreNeitherOfferedNorWritten)
+{
+    RecoveryFileStore *store = delegate.documentController()->recoveryFileStore();
+    store->write("theirs", QString(), {}, snapshotOf({}));
+    store->waitForWrites();
+    delegate.refuseRecoveryFiles("the lock file cannot be taken");
+    delegate.applicationDidFinishLaunching({});
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].endsWith("as the lock file cannot be taken."))
+        << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    Document *document = delegate.documentController()->documents().first();
+    QTest::keyClicks(document->window()->viewController()->textView(Pane::Todo), "x");
+    EXPECT_FALSE(delegate.documentController()->writeRecoveryFiles());
+    EXPECT_EQ(
+        QDir(store->folder()).entryList(QDir::Files), QStringList { "theirs.quillfold-recovery" });
+}
+
 TEST(AppDelegateEndingTest, ATerminationSignalWithEditsThatCouldNotBeKeptLeavesTheProgramUp)
 {
     QTemporaryDir dir;
