@@ -285,20 +285,24 @@ QString firstDoingLine(Document &document)
     return document.content()->doingString()->firstBlock().text();
 }
 
-// Cut to nothing, then written in two steps, with time for the watch between them.
+// Cut to nothing, then written in two steps, the first cut in the middle of a character. The
+// watch sees each step: the second waits until the first is reported, so that the version
+// between them is tested whatever the watch's pace.
 QByteArray writtenInPlaceInSteps(OutsideChangeTest &test)
 {
-    const QByteArray last = documentFile("- zero\n- one", "written in steps");
+    const QByteArray last = documentFile("- zéro\n- one", "written in steps");
     QFile file(test.filePath());
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     EXPECT_TRUE(test.noticeContains("cannot be read"));
     EXPECT_EQ(firstDoingLine(test.shownDocument()), "one");
     EXPECT_FALSE(test.shownDocument().isModified());
-    file.write(last.left(20));
+    // "- z" and the first of the two bytes of "é".
+    file.write(last.left(4));
     file.flush();
-    // The other program's pause between its steps, not a wait for the watch.
-    QTest::qWait(400);
-    file.write(last.mid(20));
+    EXPECT_TRUE(test.noticeContains("cannot be read: not valid UTF-8 at byte 3"));
+    EXPECT_EQ(firstDoingLine(test.shownDocument()), "one");
+    EXPECT_FALSE(test.shownDocument().isModified());
+    file.write(last.mid(4));
     file.close();
     return last;
 }
