@@ -176,34 +176,46 @@ TEST_F(DocumentTest, OpeningOrSavingRemovesALeftoverTemporaryFileOfItsOwn)
     EXPECT_TRUE(QFile::exists(usersOwn));
 }
 
-TEST_F(DocumentTest, RecoveredTextsAreModifiedAndTheFileIsLeftAlone)
+// The document's file as a recovered document finds it, and what its notice then says.
+struct FileAtRecovery
+{
+    const char *name;
+    QByteArray fileNow;
+    const char *notice;
+
+    friend void PrintTo(const FileAtRecovery &c, std::ostream *out) { *out << c.name; }
+};
+
+class DocumentRecoverTest : public DocumentTest,
+                            public ::testing::WithParamInterface<FileAtRecovery>
+{};
+
+TEST_P(DocumentRecoverTest, RecoveredTextsAreModifiedAndTheFileIsLeftAlone)
 {
     const QByteArray recovered = documentFile("- one", "new", "notes");
     const FileFingerprint known
         = FileFingerprint::of(path, documentFile("- one\n- two\n- three", "t"));
-    struct Case
-    {
-        const char *name;
-        QByteArray fileNow;
-        const char *notice;
-    };
-    for (const Case &c :
-        { Case { "unchanged", documentFile("- one\n- two\n- three", "t"), "" },
-            Case { "changed since", documentFile("- elsewhere"), "changed by another program" } }) {
-        writeFile(path, c.fileNow);
-        Document recovering(&store);
-        recovering.recover("id", { path, known, recovered, RecoveryFile::Status::Whole, {} });
-        recovering.makeWindow(&settings);
-        EXPECT_EQ(recovering.content()->fileData(), recovered) << c.name;
-        EXPECT_TRUE(recovering.isModified()) << c.name;
-        EXPECT_EQ(recovering.filePath(), path) << c.name;
-        const QString notice = recovering.window()->notice();
-        EXPECT_TRUE(*c.notice ? notice.contains(c.notice) : notice.isEmpty()) << c.name;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), c.fileNow) << c.name;
-    }
+    writeFile(path, GetParam().fileNow);
+    Document recovering(&store);
+    recovering.recover("id", { path, known, recovered, RecoveryFile::Status::Whole, {} });
+    recovering.makeWindow(&settings);
+    EXPECT_EQ(recovering.content()->fileData(), recovered);
+    EXPECT_TRUE(recovering.isModified());
+    EXPECT_EQ(recovering.filePath(), path);
+    const QString notice = recovering.window()->notice();
+    EXPECT_TRUE(*GetParam().notice ? notice.contains(GetParam().notice) : notice.isEmpty())
+        << notice.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), GetParam().fileNow);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, DocumentRecoverTest,
+    ::testing::Values(
+        FileAtRecovery { "unchanged", documentFile("- one\n- two\n- three", "t"), "" },
+        FileAtRecovery {
+            "changedSince", documentFile("- elsewhere"), "changed by another program" }),
+    [](const ::testing::TestParamInfo<FileAtRecovery> &info) { return info.param.name; });
 
 TEST(DocumentRecoveryFileTest, ARecoveryFileThatCannotBeWrittenIsNoticedUntilAWriteSucceeds)
 {

@@ -472,25 +472,44 @@ TEST_F(DocumentControllerTest, HidingWritesTheUnsavedEditsAtOnce)
     EXPECT_EQ(recoveryFiles(), QList<QByteArray> { documentFile("- a", "x") });
 }
 
-TEST_F(DocumentControllerTest, SavingDiscardingAndRevertingRemoveTheRecoveryFile)
+// How a document's unsaved edits end without a recovery file.
+struct Ending
 {
-    const std::function<void(Document *)> endings[] = {
-        [&](Document *document) { controller.saveDocument(document); },
-        [&](Document *document) {
-            prompts.answer = DocumentPrompts::Answer::Discard;
-            controller.closeDocument(document);
-        },
-        [&](Document *document) { controller.revertDocument(document); },
-    };
-    for (const auto &end : endings) {
-        Document *document = controller.openDocument(write("day.quillfold", documentFile("- a")));
-        type(document, "x");
-        controller.writeRecoveryFiles();
-        ASSERT_EQ(recoveryFiles().size(), 1);
-        end(document);
-        EXPECT_TRUE(recoveryFiles().isEmpty());
-    }
+    const char *name;
+    void (*end)(DocumentController &controller, FakePrompts &prompts, Document *document);
+
+    friend void PrintTo(const Ending &ending, std::ostream *out) { *out << ending.name; }
+};
+
+class DocumentControllerEndingTest : public DocumentControllerTest,
+                                     public ::testing::WithParamInterface<Ending>
+{};
+
+TEST_P(DocumentControllerEndingTest, RemovesTheRecoveryFile)
+{
+    Document *document = controller.openDocument(write("day.quillfold", documentFile("- a")));
+    type(document, "x");
+    controller.writeRecoveryFiles();
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    GetParam().end(controller, prompts, document);
+    EXPECT_TRUE(recoveryFiles().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, DocumentControllerEndingTest,
+    ::testing::Values(Ending { "saving",
+                          [](DocumentController &controller, FakePrompts &, Document *document) {
+                              controller.saveDocument(document);
+                          } },
+        Ending { "discarding",
+            [](DocumentController &controller, FakePrompts &prompts, Document *document) {
+                prompts.answer = DocumentPrompts::Answer::Discard;
+                controller.closeDocument(document);
+            } },
+        Ending { "reverting",
+            [](DocumentController &controller, FakePrompts &, Document *document) {
+                controller.revertDocument(document);
+            } }),
+    [](const ::testing::TestParamInfo<Ending> &info) { return info.param.name; });
 
 TEST_F(DocumentControllerTest, QuitLeavesNoRecoveryFile)
 {
