@@ -6,6 +6,8 @@
 # file on the X server DISPLAY (when given) and quits on Ctrl+Q; once removed, nothing of it is
 # left in /usr. The debug package beside it (quillfold-dbgsym_VERSION_ARCH.ddeb) holds the
 # debug file that crash reports are symbolicated with, found by the installed program's build id.
+# It installs the package and purges it after, so it refuses to start where a quillfold package is
+# installed already (or its settings are left): that copy stays as it was.
 set -euo pipefail
 deb="$(realpath "$1")"
 fixture="$(realpath "$2")"
@@ -25,6 +27,16 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# dpkg knows a package that is installed, half installed or removed with its settings kept.
+installedBefore="$(dpkg-query -W -f='${db:Status-Abbrev}${Version}' quillfold 2>/dev/null || true)"
+if [ -n "$installedBefore" ] && [ "${installedBefore:0:2}" != "un" ]; then
+  echo "FAIL: quillfold ${installedBefore:3} is on this machine (dpkg state '${installedBefore:0:2}')." >&2
+  echo "This test installs the package and purges it after, which would take that copy with it," >&2
+  echo "so it leaves it alone. To run the test, remove it first: sudo apt-get purge quillfold" >&2
+  exit 1
+fi
+echo "== this test installs quillfold and purges it again when it ends"
 
 apt() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@" \
