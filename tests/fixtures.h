@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Document files for the tests: the fixtures in tests/data and files put together from their
-// three sections.
+// What many tests share: the fixtures in tests/data, document files put together from their
+// three sections, reading and writing files, and folders of the test's own.
 #pragma once
 
 #include "content/content.h"
@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 inline QByteArray fixture(const char *name)
 {
@@ -25,6 +27,23 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
+/// The bytes of a file; the test fails when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+/// The bytes of a file, or none while there is no such file: for waiting until it holds some.
+inline std::optional<QByteArray> bytesIfAny(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 /// The bytes of a file with these sections, written as they stand.
 inline QByteArray documentFile(
     const QString &doing, const QString &todo = {}, const QString &distractions = {})
@@ -40,20 +59,37 @@ inline ContentSnapshot snapshotOf(const FileSections &sections)
     return content.snapshot();
 }
 
-/// Points the application's data folder, where its recovery files and crash reports live, into
-/// `folder` while it lives; the folder before comes back after.
-class DataHome
+/// Points one of the user's base folders (XDG_DATA_HOME, XDG_CACHE_HOME, ...) at `folder` while
+/// it lives; the value before, or its absence, comes back after.
+class XdgHome
+{
+public:
+    XdgHome(const char *variable, const QString &folder)
+        : m_variable(variable)
+        , m_previous(qgetenv(variable))
+    {
+        qputenv(variable, QFile::encodeName(folder));
+    }
+    ~XdgHome()
+    {
+        if (m_previous.isNull())
+            qunsetenv(m_variable);
+        else
+            qputenv(m_variable, m_previous);
+    }
+    XdgHome(const XdgHome &) = delete;
+    XdgHome &operator=(const XdgHome &) = delete;
+
+private:
+    const char *m_variable;
+    QByteArray m_previous;
+};
+
+/// The application's data folder, where its recovery files and crash reports live, in `folder`.
+class DataHome : public XdgHome
 {
 public:
     explicit DataHome(const QString &folder)
-        : m_previous(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
-    }
-    ~DataHome() { qputenv("XDG_DATA_HOME", m_previous); }
-    DataHome(const DataHome &) = delete;
-    DataHome &operator=(const DataHome &) = delete;
-
-private:
-    QByteArray m_previous;
+        : XdgHome("XDG_DATA_HOME", folder)
+    {}
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/readwholefile.h"
 #include "base/safefile.h"
+#include "fixtures.h"
 #include "printers.h"
 #include "scratchfilesystem.h"
 
@@ -29,13 +30,6 @@
 namespace {
 
 const QString fileName = QStringLiteral("plan.quillfold");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 void plantFile(const QString &path, const QByteArray &bytes)
 {
@@ -82,21 +76,6 @@ QString systemError()
 class CacheHome
 {
 public:
-    CacheHome()
-        : m_old(qgetenv("XDG_CACHE_HOME"))
-    {
-        qputenv("XDG_CACHE_HOME", native(m_folder.path()));
-    }
-    ~CacheHome()
-    {
-        if (m_old.isNull())
-            qunsetenv("XDG_CACHE_HOME");
-        else
-            qputenv("XDG_CACHE_HOME", m_old);
-    }
-    CacheHome(const CacheHome &) = delete;
-    CacheHome &operator=(const CacheHome &) = delete;
-
     /// The files anywhere in it.
     QStringList files() const
     {
@@ -110,7 +89,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    QByteArray m_old;
+    XdgHome m_home { "XDG_CACHE_HOME", m_folder.path() };
 };
 
 // Where a save is to fail: a folder holding the old file, and what makes the save fail.

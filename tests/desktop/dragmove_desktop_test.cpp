@@ -3,6 +3,7 @@
 // pane, and the offscreen platform has none.
 #include "content/content.h"
 #include "content/stringextensions.h"
+#include "desktoptest.h"
 #include "editors/doingtextview.h"
 #include "editors/todotextview.h"
 #include "fixtures.h"
@@ -31,10 +32,10 @@ QStringList pointerAt(const QPoint &global)
     return { "mousemove", QString::number(global.x()), QString::number(global.y()) };
 }
 
-TEST(DragMoveDesktop, DraggingLinesOutOfDoingReflowsWithinOneUndoStep)
+using DragMoveDesktop = DesktopTest;
+
+TEST_F(DragMoveDesktop, DraggingLinesOutOfDoingReflowsWithinOneUndoStep)
 {
-    if (qEnvironmentVariableIsEmpty("QUILLFOLD_TEST_DISPLAY"))
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     Content doingContent("", "", "");
     ASSERT_TRUE(doingContent.readFileData(documentFile("- a\n    - b\n        - c")).ok());
     Content todoContent("", "", "");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "desktopsession.h"
+#include "desktoptest.h"
 #include "fixtures.h"
 #include "printers.h"
 
@@ -11,25 +12,12 @@ namespace {
 
 constexpr int deadlineMs = 20000;
 
-class HotKeysDesktop : public ::testing::Test
+class HotKeysDesktop : public DesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        if (DesktopSession::display().isEmpty())
-            GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
-    }
-
     QString document(const QString &name)
     {
         return writeFile(session.home().filePath(name), documentFile("- task", "buy milk", "note"));
-    }
-
-    QByteArray saved(const QString &path)
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        return file.readAll();
     }
 
     /// Waits until `count` quillfold windows are visible and one of them has the focus.
@@ -101,7 +89,7 @@ TEST_F(HotKeysDesktop, HotKeysAndASecondStartBringEveryWindowForwardWithTheirPan
     other.kill();
     other.waitForFinished();
     for (const QString &path : { a, b })
-        EXPECT_EQ(saved(path), documentFile("- Jtask", "Kbuy milk", "Lnote"));
+        EXPECT_EQ(readFile(path), documentFile("- Jtask", "Kbuy milk", "Lnote"));
     EXPECT_EQ(session.standardError().count("Document::enableWindow invoked"), 6);
 }
 
@@ -125,7 +113,7 @@ TEST_F(HotKeysDesktop, AHotKeyTakenByAnotherProgramLeavesTheOthersWorking)
     EXPECT_EQ(session.waitForExit(), 0);
     holder.kill();
     holder.waitForFinished();
-    EXPECT_EQ(saved(a), documentFile("- task", "buy milk", "Lnote"));
+    EXPECT_EQ(readFile(a), documentFile("- task", "buy milk", "Lnote"));
     EXPECT_TRUE(session.standardError().contains("Ctrl+Shift+K is taken by another program"))
         << session.standardError().toStdString();
 }

@@ -2,6 +2,7 @@
 // The real program does not stall with a document as large as a user's may grow: a typed key
 // reaches the recovery file, and a termination signal ends the program with the key kept.
 #include "desktopsession.h"
+#include "desktoptest.h"
 #include "fixtures.h"
 #include "hugedocuments.h"
 
@@ -81,13 +82,10 @@ std::string describeRecovery(const DesktopSession &session, const QByteArray &ex
         .toStdString();
 }
 
-class HugeDocumentDesktop : public ::testing::TestWithParam<HugeDocument>
-{};
+using HugeDocumentDesktop = DesktopTestWithParam<HugeDocument>;
 
 TEST_P(HugeDocumentDesktop, ATypedKeyIsKeptAndATerminationEndsTheProgram)
 {
-    if (DesktopSession::display().isEmpty())
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     const HugeDocument document = GetParam();
     DesktopSession session;
     FileSections sections = document.sections();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "desktopsession.h"
+#include "desktoptest.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,15 +36,9 @@ QProcessEnvironment environment(const DesktopSession &session, bool deep)
     return environment;
 }
 
-class InstanceDesktopTest : public ::testing::Test
+class InstanceDesktopTest : public DesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        if (DesktopSession::display().isEmpty())
-            GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
-    }
-
     /// Starts quillfold in `environment` and waits for its window.
     void startFirst(QProcess &first, const QProcessEnvironment &environment)
     {

@@ -2,6 +2,7 @@
 // The real program keeps unsaved edits through a termination or a kill and offers them at the
 // next start, and it notices when another program changes its document's file.
 #include "desktopsession.h"
+#include "desktoptest.h"
 #include "fixtures.h"
 #include "printers.h"
 #include "scratchfilesystem.h"
@@ -21,12 +22,6 @@ constexpr int deadlineMs = 10000;
 // The name of quillfold's message boxes.
 const QString messageBoxName = QStringLiteral("^Quillfold$");
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Rewrites the file as editors do: a new file renamed over the old one.
 void rewriteAsAnotherProgram(const QString &path, const QByteArray &bytes)
 {
@@ -36,10 +31,11 @@ void rewriteAsAnotherProgram(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
 }
 
-// The document's bytes in a recovery file: all after the header line.
+// The document's bytes in a recovery file: all after the header line. The program may move the
+// file aside while it is read.
 QByteArray recoveredDocument(const QString &recoveryFile)
 {
-    const QByteArray bytes = readFile(recoveryFile);
+    const QByteArray bytes = bytesIfAny(recoveryFile).value_or(QByteArray());
     const qsizetype headerEnd = bytes.indexOf('\n');
     return headerEnd < 0 ? QByteArray() : bytes.sliced(headerEnd + 1);
 }
@@ -66,7 +62,7 @@ void expectNoMessageBox(DesktopSession &session)
 
 void expectFile(const QString &path, const QByteArray &expected)
 {
-    if (!QTest::qWaitFor([&] { return readFile(path) == expected; }, deadlineMs)) {
+    if (!QTest::qWaitFor([&] { return bytesIfAny(path) == expected; }, deadlineMs)) {
         EXPECT_EQ(readFile(path), expected);
     }
 }
@@ -98,13 +94,10 @@ struct Ending
     friend void PrintTo(const Ending &ending, std::ostream *os) { *os << ending.name; }
 };
 
-class RecoveryDesktop : public ::testing::TestWithParam<Ending>
-{};
+using RecoveryDesktop = DesktopTestWithParam<Ending>;
 
 TEST_P(RecoveryDesktop, UnsavedEditsAreRecoveredAtTheNextStart)
 {
-    if (DesktopSession::display().isEmpty())
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     const Ending ending = GetParam();
     DesktopSession session;
     const QString path = session.copySample("day.quillfold");
@@ -155,13 +148,10 @@ struct Spoiling
     friend void PrintTo(const Spoiling &spoiling, std::ostream *os) { *os << spoiling.name; }
 };
 
-class UnkeptEditsDesktop : public ::testing::TestWithParam<Spoiling>
-{};
+using UnkeptEditsDesktop = DesktopTestWithParam<Spoiling>;
 
 TEST_P(UnkeptEditsDesktop, ATerminationSignalDoesNotEndTheProgramWhileEditsCannotBeKept)
 {
-    if (DesktopSession::display().isEmpty())
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     DesktopSession session;
     const QString path = session.copySample("day.quillfold");
     const QByteArray original = readFile(path);
@@ -199,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnkeptEditsDesktop,
         Spoiling { "ReadOnly", [](ScratchFileSystem &folder) { return folder.makeReadOnly(); } }),
     [](const ::testing::TestParamInfo<Spoiling> &info) { return std::string(info.param.name); });
 
-TEST(ChangedFileDesktop, AnotherProgramsChangeIsReloadedOrOverwrittenOnlyWhenAsked)
+using ChangedFileDesktop = DesktopTest;
+
+TEST_F(ChangedFileDesktop, AnotherProgramsChangeIsReloadedOrOverwrittenOnlyWhenAsked)
 {
-    if (DesktopSession::display().isEmpty())
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     DesktopSession session;
     const QString path = session.copySample("day.quillfold");
     session.start({ path });

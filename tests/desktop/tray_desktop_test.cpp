@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "countdown/countdown.h"
+#include "desktoptest.h"
 #include "logcapture.h"
 #include "printers.h"
 
@@ -10,13 +11,14 @@
 
 namespace {
 
-class TrayDesktop : public ::testing::Test
+class TrayDesktop : public DesktopTest
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QUILLFOLD_TEST_DISPLAY"))
-            GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb and a tray)";
+        DesktopTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
             << "the private X server has no system tray";
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "desktopsession.h"
+#include "desktoptest.h"
 #include "fixtures.h"
 #include "printers.h"
 
@@ -8,10 +9,10 @@
 
 namespace {
 
-TEST(TypingDesktop, ADayTypedIntoTheRealProgramIsSavedByteForByte)
+using TypingDesktop = DesktopTest;
+
+TEST_F(TypingDesktop, ADayTypedIntoTheRealProgramIsSavedByteForByte)
 {
-    if (DesktopSession::display().isEmpty())
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     DesktopSession session;
     const QString path = session.copySample("day.quillfold");
 
@@ -27,10 +28,8 @@ TEST(TypingDesktop, ADayTypedIntoTheRealProgramIsSavedByteForByte)
     EXPECT_EQ(saved.readAll(), typed);
 }
 
-TEST(TypingDesktop, LineBreakKeysAreSavedAsLineFeedsAndKeypadEnterAddsATask)
+TEST_F(TypingDesktop, LineBreakKeysAreSavedAsLineFeedsAndKeypadEnterAddsATask)
 {
-    if (DesktopSession::display().isEmpty())
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb)";
     DesktopSession session;
     const QString path = session.copySample("keys.quillfold");
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "desktoptest.h"
 #include "document/singlewindowcontroller.h"
 #include "printers.h"
 
@@ -24,10 +25,10 @@ std::string describe(const QRect &rect)
 
 // The window manager puts its frame around the window; the frame, title bar included, must
 // fill the screen's available area and not reach past it.
-TEST(WindowDesktop, TheFramedWindowFillsTheAvailableAreaAndStaysInsideIt)
+using WindowDesktop = DesktopTest;
+
+TEST_F(WindowDesktop, TheFramedWindowFillsTheAvailableAreaAndStaysInsideIt)
 {
-    if (qEnvironmentVariableIsEmpty("QUILLFOLD_TEST_DISPLAY"))
-        GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb and openbox)";
     const QTemporaryDir dir;
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     SingleWindowController window(&settings);
