@@ -2,6 +2,7 @@
 #include "countdown/countdown.h"
 #include "countdown/maketrayicon.h"
 #include "printers.h"
+#include "stdoutcapture.h"
 
 #include <QIcon>
 #include <QSignalSpy>
@@ -126,9 +127,9 @@ TEST_F(CountdownTest, AClickOnTheTrayItemSaysOkAndAsksForTheWindows)
 {
     countdown.start(100, "x");
     QSignalSpy clicked(&countdown, &Countdown::trayItemClicked);
-    testing::internal::CaptureStdout();
+    StdoutCapture output;
     countdown.togglePopover();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ok\n");
+    EXPECT_EQ(output.text(), "ok\n");
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_TRUE(countdown.isRunning());
     EXPECT_EQ(countdown.shownTime(), "01:40");

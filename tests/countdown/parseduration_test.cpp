@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "countdown/parseduration.h"
 #include "printers.h"
+#include "stdoutcapture.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -42,9 +43,9 @@ TEST(ParseDuration, ReadsMinutesAndHours)
         { QString::fromUtf16(u"5m\u0301"), 0, true },
     };
     for (const auto &c : cases) {
-        testing::internal::CaptureStdout();
+        StdoutCapture capture;
         const qint64 seconds = parseDuration(c.text);
-        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string output = capture.text();
         EXPECT_EQ(seconds, c.seconds) << c.text.toStdString();
         EXPECT_EQ(output, c.complains ? "unknown suffix on time string\n" : "")
             << c.text.toStdString();

@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "logcapture.h"
 #include "printers.h"
+#include "stdoutcapture.h"
 #include "text/verbatimtext.h"
 
 #include <QAccessible>
@@ -136,10 +137,9 @@ TEST_F(SingleViewControllerTest, ADurationClickAsksForACountdown)
 
 TEST_F(SingleViewControllerTest, EachTextChangeIsDescribedOnce)
 {
-    testing::internal::CaptureStdout();
+    StdoutCapture output;
     QTest::keyClicks(view()->textView(Pane::Distractions), "z");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "Notification(name: textDidChange, object: distractions pane)\n");
+    EXPECT_EQ(output.text(), "Notification(name: textDidChange, object: distractions pane)\n");
 }
 
 TEST_F(SingleViewControllerTest, EachShowingOfTheWindowIsLogged)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editors/doingcontent.h"
 #include "printers.h"
+#include "stdoutcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,11 @@ DoingContent modelOf(const QList<DoingLine> &lines)
 
 TEST(DoingContent, AddLineWritesItsDescription)
 {
-    testing::internal::CaptureStdout();
+    StdoutCapture output;
     DoingContent content;
     content.addLine(2, false);
     content.addLine(0, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(output.text(),
         "DoingLine(indent: 2, complete: false)\nDoingLine(indent: 0, complete: true)\n");
     EXPECT_EQ(content.lines(), (QList<DoingLine> { { 2, false }, { 0, true } }));
 }

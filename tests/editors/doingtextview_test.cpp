@@ -7,6 +7,7 @@
 #include "editors/todotextview.h"
 #include "fixtures.h"
 #include "printers.h"
+#include "stdoutcapture.h"
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
 
@@ -95,9 +96,9 @@ TEST_F(DoingTextViewTest, ReturnOnABlankLastLineDoesNothing)
         load(doing);
         const QList<ListItem> before = lines();
         const QList<DoingLine> modelBefore = model();
-        testing::internal::CaptureStdout();
+        StdoutCapture output;
         QTest::keyClick(&view, Qt::Key_Return);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(output.text(), "");
         EXPECT_EQ(lines(), before);
         EXPECT_EQ(model(), modelBefore);
     }
@@ -107,9 +108,9 @@ TEST_F(DoingTextViewTest, ReturnAddsATaskBelowTheDeepestOpenOne)
 {
     load("- task");
     placeCaret(view, 2);
-    testing::internal::CaptureStdout();
+    StdoutCapture output;
     QTest::keyClick(&view, Qt::Key_Return);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "DoingLine(indent: 1, complete: false)\n");
+    EXPECT_EQ(output.text(), "DoingLine(indent: 1, complete: false)\n");
     EXPECT_EQ(caret(), 5);
     QTest::keyClicks(&view, "sub");
     EXPECT_EQ(lines(), (QList<ListItem> { { 0, false, "task" }, { 1, false, "sub" } }));
@@ -214,9 +215,9 @@ TEST_F(DoingTextViewTest, RemovingALineBreakReflowsWithinTheSameUndoStep)
 {
     load("- a\n- x\n            - b\n            - c");
     placeCaret(view, view.rangeOfLine(1).location);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     QTest::keyClick(&view, Qt::Key_Backspace);
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = capture.text();
     EXPECT_EQ(output.rfind("looks like there's an affected newline\nlooks like we need to reflow\n"
                            "DoingLine(indent: 0, complete: false)\n",
                   0),
@@ -352,12 +353,12 @@ TEST_F(DoingTextViewTest, EveryEditPathKeepsTextLevelsAndModelInStep)
     };
     for (const auto &c : cases) {
         load(c.doing);
-        testing::internal::CaptureStdout();
+        StdoutCapture quiet;
         c.action(view);
         expectState(c.after, c.modelAfter, c.name);
         QTest::keySequence(&view, QKeySequence::Undo);
         expectState(c.afterUndo, c.modelAfterUndo, std::string(c.name) + ", undone");
-        testing::internal::GetCapturedStdout();
+        quiet.text();
         EXPECT_FALSE(verbatimText(*view.document()).contains(QChar::LineSeparator)) << c.name;
     }
 }
@@ -366,9 +367,9 @@ TEST_F(DoingTextViewTest, ReflowKeepsEmptyLinesAndLevelsTheLastLine)
 {
     load("- z\n- a\n    - b\n- \n            - d\n- ");
     placeCaret(view, view.rangeOfLine(1).location);
-    testing::internal::CaptureStdout();
+    StdoutCapture quiet;
     QTest::keyClick(&view, Qt::Key_Backspace);
-    testing::internal::GetCapturedStdout();
+    quiet.text();
     QList<qint64> levels;
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
         levels.append(levelOfHeadIndent(headIndent(block)));
@@ -379,18 +380,17 @@ TEST_F(DoingTextViewTest, OnlyLineBreaksInTheReplacedTextAskForAReflow)
 {
     load("- ab\n- c");
     placeCaret(view, 1, 0);
-    testing::internal::CaptureStdout();
+    StdoutCapture typing;
     QTest::keyClick(&view, Qt::Key_Enter);
     QApplication::clipboard()->setText("p\nq");
     QTest::keySequence(&view, QKeySequence::Paste);
     QTest::keyClicks(&view, "typed");
-    EXPECT_EQ(testing::internal::GetCapturedStdout().find("looks like"), std::string::npos);
+    EXPECT_EQ(typing.text().find("looks like"), std::string::npos);
 
     placeCaret(view, view.document()->characterCount() - 1, 0);
-    testing::internal::CaptureStdout();
+    StdoutCapture deleting;
     QTest::keyClick(&view, Qt::Key_Delete);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("looks like we need to reflow"),
-        std::string::npos);
+    EXPECT_NE(deleting.text().find("looks like we need to reflow"), std::string::npos);
 }
 
 TEST_F(DoingTextViewTest, UndoAndRedoOfACompletion)
@@ -418,9 +418,9 @@ TEST_F(DoingTextViewTest, AnUndoInAnotherPaneReadsTheDoingModelAgain)
     todo.attachDocument(content->todoString());
     QObject::connect(&todo, &TextView::undone, &view, &DoingTextView::undoOccurred);
     QTest::keyClicks(&todo, "later");
-    testing::internal::CaptureStdout();
+    StdoutCapture output;
     QTest::keySequence(&todo, QKeySequence::Undo);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(output.text(),
         "DoingLine(indent: 0, complete: false)\nDoingLine(indent: 1, complete: true)\n");
 }
 
