@@ -53,51 +53,63 @@ protected:
         [this](const QSettings &) { ++crashReportingStarts; } };
 };
 
-TEST_F(AppDelegateTest, WithoutFilesTheMostRecentDocumentReopens)
+// A start: the files on the command line and the recent documents, by name in the test's
+// folder, of which only those in `existing` are there. An empty name is an untitled document.
+struct StartCase
 {
-    const QString recent = write("recent.quillfold", documentFile("- a"));
-    const QString older = write("older.quillfold", documentFile("- b"));
-    settings.setValue("recentDocuments", QStringList { recent, older });
-    delegate.applicationDidFinishLaunching({});
-    EXPECT_EQ(openFiles(), QStringList { recent });
-}
+    const char *name;
+    QStringList files;
+    QStringList recent;
+    QStringList existing;
+    QStringList opened;
+    QStringList reported;
+    QStringList recentAfter;
 
-TEST_F(AppDelegateTest, AMissingRecentDocumentGivesAnUntitledOneQuietlyAndStaysRecent)
-{
-    const QString older = write("older.quillfold", documentFile("- b"));
-    const QStringList recent { dir.filePath("gone.quillfold"), older };
-    settings.setValue("recentDocuments", recent);
-    delegate.applicationDidFinishLaunching({});
-    EXPECT_EQ(openFiles(), QStringList { QString() });
-    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
-    EXPECT_EQ(delegate.documentController()->recentDocuments(), recent);
-}
+    friend void PrintTo(const StartCase &c, std::ostream *os) { *os << c.name; }
+};
 
-TEST_F(AppDelegateTest, AFileGivenAtStartThatIsMissingIsStillReported)
+class AppDelegateStartTest : public AppDelegateTest, public ::testing::WithParamInterface<StartCase>
 {
-    const QString gone = dir.filePath("gone.quillfold");
-    delegate.applicationDidFinishLaunching(StartRequest { { gone } });
-    ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].contains(gone)) << prompts.errors[0].toStdString();
-    EXPECT_EQ(openFiles(), QStringList { QString() });
-}
+protected:
+    QStringList paths(const QStringList &names) const
+    {
+        QStringList paths;
+        for (const QString &name : names)
+            paths.append(name.isEmpty() ? QString() : dir.filePath(name));
+        return paths;
+    }
+};
 
-TEST_F(AppDelegateTest, WithNoRecentDocumentAnUntitledOneOpens)
+TEST_P(AppDelegateStartTest, OpensTheFilesGivenElseTheMostRecentElseAnUntitledDocument)
 {
-    delegate.applicationDidFinishLaunching({});
-    EXPECT_EQ(openFiles(), QStringList { QString() });
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    const StartCase &c = GetParam();
+    for (const QString &name : c.existing)
+        write(name, documentFile("- " + name));
+    settings.setValue("recentDocuments", paths(c.recent));
+
+    delegate.applicationDidFinishLaunching(StartRequest { paths(c.files) });
+
+    EXPECT_EQ(openFiles(), paths(c.opened));
+    ASSERT_EQ(prompts.errors.size(), c.reported.size()) << prompts.errors.join('\n').toStdString();
+    for (qsizetype i = 0; i < c.reported.size(); ++i)
+        EXPECT_TRUE(prompts.errors[i].contains(dir.filePath(c.reported[i])))
+            << prompts.errors[i].toStdString();
+    EXPECT_EQ(delegate.documentController()->recentDocuments(), paths(c.recentAfter));
     EXPECT_EQ(crashReportingStarts, 1);
 }
 
-TEST_F(AppDelegateTest, FilesGivenAreOpenedInsteadOfTheRecentOne)
-{
-    const QString a = write("a.quillfold", documentFile("- a"));
-    const QString b = write("b.quillfold", documentFile("- b"));
-    settings.setValue("recentDocuments", QStringList { b });
-    delegate.applicationDidFinishLaunching(StartRequest { { a } });
-    EXPECT_EQ(openFiles(), QStringList { a });
-}
+INSTANTIATE_TEST_SUITE_P(Starts, AppDelegateStartTest,
+    ::testing::Values(
+        StartCase { "WithoutFilesTheMostRecentDocumentReopens", {}, { "recent", "older" },
+            { "recent", "older" }, { "recent" }, {}, { "recent", "older" } },
+        StartCase { "AMissingRecentDocumentGivesAnUntitledOneQuietlyAndStaysRecent", {},
+            { "gone", "older" }, { "older" }, { "" }, {}, { "gone", "older" } },
+        StartCase { "AFileGivenAtStartThatIsMissingIsStillReported", { "gone" }, {}, {}, { "" },
+            { "gone" }, {} },
+        StartCase { "WithNoRecentDocumentAnUntitledOneOpens", {}, {}, {}, { "" }, {}, {} },
+        StartCase { "FilesGivenAreOpenedInsteadOfTheRecentOne", { "a" }, { "b" }, { "a", "b" },
+            { "a" }, {}, { "a", "b" } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AppDelegateTest, APaneGivenAtStartIsFocused)
 {
