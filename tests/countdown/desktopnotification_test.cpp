@@ -12,7 +12,6 @@
 #include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,14 +50,14 @@ public:
     QList<QDBusMessage> calls;
 };
 
-class DesktopNotificationTest : public ::testing::Test
+class DesktopNotificationTest : public PrivateBusTest
 {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed, so there is no bus to notify on";
-        ASSERT_TRUE(startPrivateBus()) << "the private session bus did not start";
+        PrivateBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         desktop = QDBusConnection::connectToBus(
             qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("desktop"));
         ASSERT_TRUE(desktop.isConnected());

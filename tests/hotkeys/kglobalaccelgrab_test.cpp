@@ -2,17 +2,15 @@
 // The grab against a fake kglobalaccel (tests/hotkeys/fakekglobalaccel.cpp) on a session bus of
 // the test program's own.
 #include "base/applicationid.h"
-#include "hotkeys/fakeservice.h"
+#include "grabtest.h"
 #include "hotkeys/kglobalaccelgrab.h"
 #include "hotkeytable.h"
 #include "logcapture.h"
 #include "printers.h"
 
 #include <QDBusMessage>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,27 +20,12 @@
 
 namespace {
 
-const QString service = QStringLiteral("org.kde.kglobalaccel");
 constexpr int deadline = 10000;
 
 /// A private session bus, and the fake kglobalaccel on it while a test has started one.
-class KGlobalAccelTest : public ::testing::Test
+class KGlobalAccelTest : public GrabTest<KGlobalAccelFake, KGlobalAccelGrab>
 {
 protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed, so there is no bus for the service";
-        ASSERT_TRUE(startPrivateBus()) << "the private session bus did not start";
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillfold"));
-    }
-
-    void TearDown() override
-    {
-        grabs.clear();
-        EXPECT_TRUE(fake.stop());
-    }
-
     /// Starts the fake service with its arguments and waits for its name.
     bool startService(const QStringList &arguments = {}) { return fake.start(arguments); }
 
@@ -53,11 +36,6 @@ protected:
 
     /// What the service was asked so far, a line each.
     QStringList calls() { return fake.askForList(QStringLiteral("Calls")); }
-
-    void press(const QString &component, const QString &action)
-    {
-        ask(QStringLiteral("Press"), { component, action });
-    }
 
     /// Has the service tell of new keys for the action, as after the user's change in System
     /// Settings.
@@ -75,16 +53,6 @@ protected:
         }
     }
 
-    QStringList activeIds() const
-    {
-        QStringList ids;
-        for (size_t i = 0; i < grabs.size(); ++i) {
-            if (grabs[i]->isActive())
-                ids << hotKeys[i].id;
-        }
-        return ids;
-    }
-
     QStringList triggers() const
     {
         QStringList triggers;
@@ -97,20 +65,9 @@ protected:
     {
         return QTest::qWaitFor([&] { return activeIds() == ids; }, deadline);
     }
-
-    FakeService fake { QStringLiteral(FAKE_KGLOBALACCEL), service, QStringLiteral("/kglobalaccel"),
-        QStringLiteral("org.quillfold.FakeKGlobalAccel") };
-    std::vector<std::unique_ptr<KGlobalAccelGrab>> grabs;
 };
 
 const QStringList allIds { "doing", "todo", "distractions" };
-
-TEST_F(KGlobalAccelTest, IsAvailableOnlyWhileTheServiceIsOnTheBus)
-{
-    EXPECT_FALSE(KGlobalAccelGrab::isAvailable());
-    ASSERT_TRUE(startService());
-    EXPECT_TRUE(KGlobalAccelGrab::isAvailable());
-}
 
 // As KDE's applications do: the four strings of the action id, the default keys, then the
 // keys made present without NoAutoloading so that the user's stored choice wins; when the
@@ -140,23 +97,6 @@ TEST_F(KGlobalAccelTest, RegistersEachActionWithItsDefaultAndLeavesItInactive)
         "setInactive distractions" };
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls().mid(expected.size()) == inactive; }, deadline))
         << calls().mid(expected.size()).join(' ').toStdString();
-}
-
-TEST_F(KGlobalAccelTest, EachGrabIsPressedOnlyByItsOwnAction)
-{
-    ASSERT_TRUE(startService());
-    grabAll();
-    ASSERT_TRUE(waitForActive(allIds));
-    QSignalSpy doing(grabs[0].get(), &ShortcutGrab::pressed);
-    QSignalSpy todo(grabs[1].get(), &ShortcutGrab::pressed);
-    QSignalSpy distractions(grabs[2].get(), &ShortcutGrab::pressed);
-    press(applicationId(), QStringLiteral("Ctrl+Shift+K"));
-    press(QStringLiteral("org.example.Other"), QStringLiteral("todo"));
-    press(applicationId(), QStringLiteral("todo"));
-    // The service's signals arrive in order, so the earlier ones have been seen once this one is.
-    ASSERT_TRUE(todo.wait(deadline));
-    EXPECT_EQ(todo.count(), 1);
-    EXPECT_EQ(doing.count() + distractions.count(), 0);
 }
 
 // The service answers 0 for a key that another program holds: that grab stays inactive, and

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The grabs and their shared session against a fake portal (tests/hotkeys/fakeportal.cpp) on a
 // session bus of the test program's own.
-#include "fakeservice.h"
+#include "grabtest.h"
 #include "hotkeys/portalshortcutgrab.h"
 #include "hotkeys/portalshortcutsession.h"
 #include "hotkeytable.h"
@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,7 +32,6 @@ TEST(PortalShortcutGrab, CombinationsAreWrittenAsThePortalReadsThem)
     EXPECT_EQ(PortalShortcutSession::portalTrigger(Qt::META | Qt::ALT | Qt::Key_F5), "ALT+LOGO+F5");
 }
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 constexpr int deadline = 10000;
 
 // What the fake portal records of the session's requests for the three keys.
@@ -42,32 +40,19 @@ const QString bindCall = QStringLiteral(
     "BindShortcuts doing=CTRL+SHIFT+j todo=CTRL+SHIFT+k distractions=CTRL+SHIFT+l");
 
 /// A private session bus, and the fake portal on it while a test has started one.
-class PortalTest : public ::testing::Test
+class PortalTest : public GrabTest<PortalFake, PortalShortcutGrab>
 {
 protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed, so there is no bus to run a portal on";
-        ASSERT_TRUE(startPrivateBus()) << "the private session bus did not start";
-    }
-
-    void TearDown() override
-    {
-        grabs.clear();
-        EXPECT_TRUE(portal.stop());
-    }
-
     /// Starts the fake portal with its arguments (tests/hotkeys/fakeportal.cpp) and waits for
     /// its name.
-    bool startPortal(const QStringList &arguments) { return portal.start(arguments); }
+    bool startPortal(const QStringList &arguments) { return fake.start(arguments); }
 
     QDBusMessage askPortal(const QString &method, const QVariantList &arguments = {})
     {
-        return portal.ask(method, arguments);
+        return fake.ask(method, arguments);
     }
 
-    QStringList askPortalForList(const QString &method) { return portal.askForList(method); }
+    QStringList askPortalForList(const QString &method) { return fake.askForList(method); }
 
     /// What the portal was asked so far, a line each.
     QStringList calls() { return askPortalForList(QStringLiteral("Calls")); }
@@ -75,11 +60,6 @@ protected:
     QDBusObjectPath session()
     {
         return askPortal(QStringLiteral("Session")).arguments().value(0).value<QDBusObjectPath>();
-    }
-
-    void press(const QDBusObjectPath &session, const QString &id)
-    {
-        askPortal(QStringLiteral("Press"), { QVariant::fromValue(session), id });
     }
 
     void change(const QDBusObjectPath &session, const QString &id, const QString &trigger)
@@ -101,29 +81,8 @@ protected:
         ASSERT_TRUE(answered.wait(deadline)) << "the portal never answered";
     }
 
-    QStringList activeIds() const
-    {
-        QStringList ids;
-        for (size_t i = 0; i < grabs.size(); ++i) {
-            if (grabs[i]->isActive())
-                ids << hotKeys[i].id;
-        }
-        return ids;
-    }
-
-    FakeService portal { QStringLiteral(FAKE_PORTAL), portalService,
-        QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.quillfold.FakePortal") };
     std::shared_ptr<PortalShortcutSession> shared;
-    std::vector<std::unique_ptr<PortalShortcutGrab>> grabs;
 };
-
-TEST_F(PortalTest, IsAvailableOnlyWhileAPortalOffersShortcuts)
-{
-    EXPECT_FALSE(PortalShortcutSession::isAvailable());
-    ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
-    EXPECT_TRUE(PortalShortcutSession::isAvailable());
-}
 
 TEST_F(PortalTest, BindsAllKeysInOneSessionWithOneRequest)
 {
@@ -157,22 +116,6 @@ TEST_F(PortalTest, ReadsTheKeysTheDesktopChoseAndFollowsTheirChanges)
     EXPECT_EQ(grabs[1]->triggerDescription(), "Meta+T");
     EXPECT_EQ(grabs[0]->triggerDescription(), "Meta+D");
     EXPECT_EQ(activeIds(), QStringList({ "doing", "todo", "distractions" }));
-}
-
-TEST_F(PortalTest, EachGrabIsPressedOnlyByItsShortcutInItsSession)
-{
-    ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
-    QSignalSpy doing(grabs[0].get(), &ShortcutGrab::pressed);
-    QSignalSpy todo(grabs[1].get(), &ShortcutGrab::pressed);
-    QSignalSpy distractions(grabs[2].get(), &ShortcutGrab::pressed);
-    press(session(), QStringLiteral("Ctrl+Shift+K"));
-    press(QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/session/1_1/other")),
-        QStringLiteral("todo"));
-    press(session(), QStringLiteral("todo"));
-    ASSERT_TRUE(todo.wait(deadline));
-    EXPECT_EQ(todo.count(), 1);
-    EXPECT_EQ(doing.count() + distractions.count(), 0);
 }
 
 TEST_F(PortalTest, ClosesTheSessionWithTheLastGrab)

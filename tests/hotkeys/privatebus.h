@@ -7,7 +7,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <gtest/gtest.h>
 
 /// Starts a bus daemon on first use and points QDBusConnection::sessionBus(), which connects on
 /// its own first use, at it. The bus lasts as long as the application, as that connection does.
@@ -35,3 +37,15 @@ inline bool serviceRunning(const QString &service)
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(service);
 }
+
+/// A test on the private session bus, which it starts; skips where no bus daemon is installed.
+class PrivateBusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed, so there is no private session bus";
+        ASSERT_TRUE(startPrivateBus()) << "the private session bus did not start";
+    }
+};
