@@ -59,37 +59,39 @@ inline ContentSnapshot snapshotOf(const FileSections &sections)
     return content.snapshot();
 }
 
-/// Points one of the user's base folders (XDG_DATA_HOME, XDG_CACHE_HOME, ...) at `folder` while
-/// it lives; the value before, or its absence, comes back after.
-class XdgHome
+/// Sets an environment variable while it lives, or unsets it for a null value; the value before,
+/// or its absence, comes back after.
+class EnvironmentOverride
 {
 public:
-    XdgHome(const char *variable, const QString &folder)
+    EnvironmentOverride(const char *variable, const QByteArray &value)
         : m_variable(variable)
         , m_previous(qgetenv(variable))
     {
-        qputenv(variable, QFile::encodeName(folder));
+        set(value);
     }
-    ~XdgHome()
-    {
-        if (m_previous.isNull())
-            qunsetenv(m_variable);
-        else
-            qputenv(m_variable, m_previous);
-    }
-    XdgHome(const XdgHome &) = delete;
-    XdgHome &operator=(const XdgHome &) = delete;
+    ~EnvironmentOverride() { set(m_previous); }
+    EnvironmentOverride(const EnvironmentOverride &) = delete;
+    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
 
 private:
+    void set(const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(m_variable);
+        else
+            qputenv(m_variable, value);
+    }
+
     const char *m_variable;
     QByteArray m_previous;
 };
 
 /// The application's data folder, where its recovery files and crash reports live, in `folder`.
-class DataHome : public XdgHome
+class DataHome : public EnvironmentOverride
 {
 public:
     explicit DataHome(const QString &folder)
-        : XdgHome("XDG_DATA_HOME", folder)
+        : EnvironmentOverride("XDG_DATA_HOME", QFile::encodeName(folder))
     {}
 };

@@ -89,7 +89,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    XdgHome m_home { "XDG_CACHE_HOME", m_folder.path() };
+    EnvironmentOverride m_home { "XDG_CACHE_HOME", native(m_folder.path()) };
 };
 
 // Where a save is to fail: a folder holding the old file, and what makes the save fail.
