@@ -3,36 +3,86 @@
 // on the private session bus.
 #pragma once
 
+#include "base/applicationid.h"
 #include "fakeservice.h"
+#include "hotkeys/globalshortcut.h"
+#include "hotkeys/kglobalaccelgrab.h"
+#include "hotkeys/portalshortcutsession.h"
 #include "hotkeys/shortcutgrab.h"
 #include "hotkeytable.h"
 
+#include <QDBusObjectPath>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
-/// KDE's kglobalaccel, faked.
+/// KDE's kglobalaccel, faked: an action for each grab, in the application's component.
 struct KGlobalAccelFake
 {
+    static constexpr const char *name = "KGlobalAccel";
+    static constexpr GlobalShortcut::Backend backend = GlobalShortcut::Backend::KGlobalAccel;
+
     static FakeService make()
     {
         return FakeService(QStringLiteral(FAKE_KGLOBALACCEL),
             QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
             QStringLiteral("org.quillfold.FakeKGlobalAccel"));
     }
+    /// What the fake is started with for every key to be bound.
+    static QStringList bindingAll() { return {}; }
+    /// The keys it then names for the rows of hotKeys: the ones asked for.
+    static QStringList boundKeys() { return { "Ctrl+Shift+J", "Ctrl+Shift+K", "Ctrl+Shift+L" }; }
+    static bool isAvailable() { return KGlobalAccelGrab::isAvailable(); }
+
+    /// Has the service tell of a press of `shortcut`, in the application's component or in
+    /// another one.
+    static void press(FakeService &fake, const QString &shortcut, bool ours)
+    {
+        fake.ask(QStringLiteral("Press"),
+            { ours ? applicationId() : QStringLiteral("org.example.Other"), shortcut });
+    }
 };
 
-/// The desktop portal, faked.
+/// The desktop portal, faked: a shortcut for each grab, all in one session.
 struct PortalFake
 {
+    static constexpr const char *name = "Portal";
+    static constexpr GlobalShortcut::Backend backend = GlobalShortcut::Backend::Portal;
+
     static FakeService make()
     {
         return FakeService(QStringLiteral(FAKE_PORTAL),
             QStringLiteral("org.freedesktop.portal.Desktop"),
             QStringLiteral("/org/freedesktop/portal/desktop"),
             QStringLiteral("org.quillfold.FakePortal"));
+    }
+    static QStringList bindingAll() { return { QStringLiteral("bound") }; }
+    /// The keys it then names for the rows of hotKeys: Ctrl+Alt and the first letter of the id,
+    /// as a user might have chosen.
+    static QStringList boundKeys() { return { "Ctrl+Alt+D", "Ctrl+Alt+T", "Ctrl+Alt+D" }; }
+    static bool isAvailable() { return PortalShortcutSession::isAvailable(); }
+
+    /// Has the portal tell of a press of `shortcut`, in the application's session or in
+    /// another one.
+    static void press(FakeService &fake, const QString &shortcut, bool ours)
+    {
+        const QDBusObjectPath session = ours
+            ? fake.ask(QStringLiteral("Session")).arguments().value(0).value<QDBusObjectPath>()
+            : QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/session/1_1/other"));
+        fake.ask(QStringLiteral("Press"), { QVariant::fromValue(session), shortcut });
+    }
+};
+
+/// The name of a fake in the names of typed tests.
+struct FakeName
+{
+    template<typename Fake>
+    static std::string GetName(int)
+    {
+        return Fake::name;
     }
 };
 
