@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "loopbackhttpserver.h"
 
+#include "gunzip.h"
+
 #include <QJsonDocument>
 #include <QTcpSocket>
-
-#include <zlib.h>
 
 #include <memory>
 
@@ -13,27 +13,6 @@ namespace {
 QJsonObject jsonLine(const QByteArray &body, int line)
 {
     return QJsonDocument::fromJson(body.split('\n').value(line)).object();
-}
-
-// What a gzip member holds, or nothing when it is not whole.
-QByteArray gunzipped(const QByteArray &data)
-{
-    z_stream stream {};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK)
-        return {};
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    QByteArray out;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        char chunk[16384];
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return result == Z_STREAM_END ? out : QByteArray();
 }
 
 } // namespace
@@ -135,8 +114,9 @@ bool LoopbackHttpServer::takeRequest(QByteArray &buffer)
     if (buffer.size() < headEnd + 4 + length)
         return false;
     request.wireBody = buffer.mid(headEnd + 4, length);
-    request.body = request.headers.value("content-encoding") == "gzip" ? gunzipped(request.wireBody)
-                                                                       : request.wireBody;
+    request.body = request.headers.value("content-encoding") == "gzip"
+        ? gunzip(request.wireBody).value_or(QByteArray())
+        : request.wireBody;
     m_requests.append(request);
     return true;
 }
