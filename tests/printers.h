@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <ostream>
+#include <string>
 
 inline void PrintTo(const QString &text, std::ostream *os)
 {
@@ -43,3 +44,6 @@ inline void PrintTo(const StartRequest &request, std::ostream *os)
     *os << '{' << request.files.join(", ").toStdString() << "; pane "
         << (request.pane ? paneName(*request.pane).toStdString() : "none") << '}';
 }
+
+/// Names each row of a table of cases (INSTANTIATE_TEST_SUITE_P) after its `name`.
+inline constexpr auto caseName = [](const auto &info) { return std::string(info.param.name); };

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, AppDelegateStartTest,
         StartCase { "WithNoRecentDocumentAnUntitledOneOpens", {}, {}, {}, { "" }, {}, {} },
         StartCase { "FilesGivenAreOpenedInsteadOfTheRecentOne", { "a" }, { "b" }, { "a", "b" },
             { "a" }, {}, { "a", "b" } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(AppDelegateTest, APaneGivenAtStartIsFocused)
 {

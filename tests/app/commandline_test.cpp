@@ -10,35 +10,46 @@ namespace {
 
 struct CommandLineCase
 {
+    const char *name;
     QStringList arguments;
     StartRequest request;
 };
 
-TEST(CommandLine, PaneAndFilesMakeTheRequest)
+class RequestTest : public ::testing::TestWithParam<CommandLineCase>
+{};
+
+TEST_P(RequestTest, PaneAndFilesMakeTheRequest)
 {
-    const CommandLineCase cases[] = {
-        { {}, {} },
-        { { "--pane", "todo" }, { {}, Pane::Todo } },
-        { { "--pane=distractions", "day.quillfold" },
-            { { "/work/day.quillfold" }, Pane::Distractions } },
-        { { "../a.quillfold", "/b.quillfold" }, { { "/a.quillfold", "/b.quillfold" } } },
-    };
-    for (const CommandLineCase &c : cases) {
-        const CommandLine line
-            = parseCommandLine(QStringList { "quillfold" } + c.arguments, QDir("/work"));
-        EXPECT_EQ(line.error, QString()) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(line.request, c.request) << c.arguments.join(' ').toStdString();
-    }
+    const CommandLine line
+        = parseCommandLine(QStringList { "quillfold" } + GetParam().arguments, QDir("/work"));
+    EXPECT_EQ(line.error, QString());
+    EXPECT_EQ(line.request, GetParam().request);
 }
 
-TEST(CommandLine, UnknownPanesAndOptionsAreFaults)
+INSTANTIATE_TEST_SUITE_P(Arguments, RequestTest,
+    ::testing::Values(CommandLineCase { "None", {}, {} },
+        CommandLineCase { "Pane", { "--pane", "todo" }, { {}, Pane::Todo } },
+        CommandLineCase { "PaneAndFile", { "--pane=distractions", "day.quillfold" },
+            { { "/work/day.quillfold" }, Pane::Distractions } },
+        CommandLineCase { "RelativeAndAbsoluteFiles", { "../a.quillfold", "/b.quillfold" },
+            { { "/a.quillfold", "/b.quillfold" } } }),
+    caseName);
+
+class FaultTest : public ::testing::TestWithParam<CommandLineCase>
+{};
+
+TEST_P(FaultTest, UnknownPanesAndOptionsAreFaults)
 {
-    const QStringList cases[] = { { "--pane", "calendar" }, { "--pane" }, { "--frobnicate" } };
-    for (const QStringList &arguments : cases) {
-        const CommandLine line = parseCommandLine(QStringList { "quillfold" } + arguments, QDir());
-        EXPECT_FALSE(line.error.isEmpty()) << arguments.join(' ').toStdString();
-    }
+    const CommandLine line
+        = parseCommandLine(QStringList { "quillfold" } + GetParam().arguments, QDir());
+    EXPECT_FALSE(line.error.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, FaultTest,
+    ::testing::Values(CommandLineCase { "UnknownPane", { "--pane", "calendar" }, {} },
+        CommandLineCase { "PaneWithoutAName", { "--pane" }, {} },
+        CommandLineCase { "UnknownOption", { "--frobnicate" }, {} }),
+    caseName);
 
 // Besides the options, the help says what a crash report holds and what lets it be sent.
 TEST(CommandLine, HelpNamesTheOptionsAndWhatCrashReportsHold)
@@ -51,16 +62,26 @@ TEST(CommandLine, HelpNamesTheOptionsAndWhatCrashReportsHold)
         EXPECT_TRUE(line.output.contains(phrase)) << phrase << " in\n" << line.output.toStdString();
 }
 
-TEST(CommandLine, VersionIsPrintedInsteadOfStarting)
+class VersionTest : public ::testing::TestWithParam<CommandLineCase>
+{};
+
+TEST_P(VersionTest, VersionIsPrintedInsteadOfStarting)
 {
-    const QStringList cases[] = { { "--version" }, { "-v" }, { "--pane", "todo", "--version" },
-        { "--version", "day.quillfold" } };
-    for (const QStringList &arguments : cases) {
-        const CommandLine line = parseCommandLine(QStringList { "quillfold" } + arguments, QDir());
-        EXPECT_EQ(line.error, QString()) << arguments.join(' ').toStdString();
-        EXPECT_EQ(line.output, "quillfold " QUILLFOLD_VERSION "\n")
-            << arguments.join(' ').toStdString();
-    }
+    const CommandLine line
+        = parseCommandLine(QStringList { "quillfold" } + GetParam().arguments, QDir());
+    EXPECT_EQ(line.error, QString());
+    EXPECT_EQ(line.output, "quillfold " QUILLFOLD_VERSION "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, VersionTest,
+    ::testing::Values(CommandLineCase { "Long", { "--version" }, {} },
+        CommandLineCase { "Short", { "-v" }, {} },
+        CommandLineCase { "AfterAPane", { "--pane", "todo", "--version" }, {} },
+        CommandLineCase { "BeforeAFile", { "--version", "day.quillfold" }, {} }),
+    caseName);
+
+TEST(CommandLine, TheVersionIsThreeNumbers)
+{
     EXPECT_TRUE(QString(QUILLFOLD_VERSION).contains(QRegularExpression("^\\d+\\.\\d+\\.\\d+$")))
         << QUILLFOLD_VERSION;
 }

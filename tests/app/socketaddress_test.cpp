@@ -77,6 +77,6 @@ INSTANTIATE_TEST_SUITE_P(SocketAddress, SocketAddressTest,
         AddressCase { "OfAHundredAndTwentyNine", '/' + QString(128, u'r'), true },
         // 61 characters, 121 bytes: the bytes count.
         AddressCase { "WideCharacters", '/' + QString(60, QChar(0xe9)), true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 } // namespace

@@ -95,6 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SafeFileFatTest,
     ::testing::Values(FatSave { "newFile", std::nullopt, "new\n" },
         FatSave { "longer", "old\n", "much longer\n" }, FatSave { "sameLength", "old\n", "new\n" },
         FatSave { "shorter", "much longer\n", "new\n" }),
-    [](const ::testing::TestParamInfo<FatSave> &info) { return std::string(info.param.name); });
+    caseName);
 
 } // namespace

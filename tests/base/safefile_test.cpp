@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Attributes, SafeFileKeepTest,
         KeptAttribute { "SymbolicLink", reachThroughALink, false },
         KeptAttribute { "HardLink", giveAnotherName, true },
         KeptAttribute { "FolderTakesNoFile", putInAFolderThatTakesNoFile, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 // A file with a hole takes less room than its bytes. On a full disk its old bytes then fit in a
 // copy on another disk, but not back in the file once the new bytes took the room they had.

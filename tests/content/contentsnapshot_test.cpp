@@ -49,6 +49,6 @@ INSTANTIATE_TEST_SUITE_P(Snapshots, ContentSnapshotTest,
             { { { { 0, false, QString(QChar(0xd800)) } } }, {},
                 { { { 0, false, QString(QChar(0xdc00)) + "é" } } } },
             { { { 0, false, QString(QChar(0xd800)) } }, {}, QString(QChar(0xdc00)) + "é" } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 } // namespace

@@ -37,30 +37,42 @@ TEST(FileCodec, EmptyDocumentIsTwoSeparators)
     EXPECT_EQ(decoded(bytes), FileSections {});
 }
 
-TEST(FileCodec, WritesSectionsAsTheFileLinesOfTheirItems)
+struct EncodeCase
 {
-    const struct
-    {
-        FileSections sections;
-        QByteArray bytes;
-    } cases[] = {
-        { { { { 0, false, "" } }, {}, "" }, documentFile("- ", "", "") },
-        { { { { 0, false, "" }, { 0, false, "a" }, { 0, false, "" }, { 0, false, "b" } }, {}, "" },
+    const char *name;
+    FileSections sections;
+    QByteArray bytes;
+};
+
+class EncodeTest : public ::testing::TestWithParam<EncodeCase>
+{};
+
+TEST_P(EncodeTest, WritesSectionsAsTheFileLinesOfTheirItems)
+{
+    EXPECT_EQ(encodeFile(GetParam().sections), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, EncodeTest,
+    ::testing::Values(
+        EncodeCase { "AnEmptyTask", { { { 0, false, "" } }, {}, "" }, documentFile("- ", "", "") },
+        EncodeCase { "EmptyTasksBetween",
+            { { { 0, false, "" }, { 0, false, "a" }, { 0, false, "" }, { 0, false, "b" } }, {},
+                "" },
             documentFile("- \n- a\n- \n- b", "", "") },
-        { { {}, { { 0, false, "a" }, { 0, false, "" }, { 0, true, "b" } }, "" },
+        EncodeCase { "TodoWithAnEmptyAndACompletedItem",
+            { {}, { { 0, false, "a" }, { 0, false, "" }, { 0, true, "b" } }, "" },
             documentFile("", "a\n\n~~b~~", "") },
-        { { {}, {}, "\n\n  x\n\n" }, documentFile("", "", "\n\n  x\n\n") },
+        EncodeCase { "DistractionsAsTheyStand", { {}, {}, "\n\n  x\n\n" },
+            documentFile("", "", "\n\n  x\n\n") },
         // A lone surrogate is no character: the lists write "?" for it, the Distractions U+FFFD,
         // the last one too.
-        { { { { 0, false, QStringLiteral("a") + QChar(0xD800) },
-                { 0, false, QString(QChar(0xDC00)) } },
-              { { 0, false, QString(QChar(0xDC00)) } },
-              QChar(0xDC00) + QStringLiteral("x") + QChar(0xD800) },
-            documentFile("- a?\n- ?", "?") + "\xEF\xBF\xBDx\xEF\xBF\xBD" },
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(encodeFile(c.sections), c.bytes) << c.bytes.toStdString();
-}
+        EncodeCase { "ALoneSurrogate",
+            { { { 0, false, QStringLiteral("a") + QChar(0xD800) },
+                  { 0, false, QString(QChar(0xDC00)) } },
+                { { 0, false, QString(QChar(0xDC00)) } },
+                QChar(0xDC00) + QStringLiteral("x") + QChar(0xD800) },
+            documentFile("- a?\n- ?", "?") + "\xEF\xBF\xBDx\xEF\xBF\xBD" }),
+    caseName);
 
 TEST(FileCodec, BlankLinesVanishOnReading)
 {
@@ -112,31 +124,48 @@ TEST(FileCodec, SkipsOnlyALeadingByteOrderMark)
     EXPECT_EQ(encodeFile(decoded(marked)), marked);
 }
 
-TEST(FileCodec, RefusesWhatItCannotRead)
+// The bytes are made as the test runs: one of them takes 64 MiB.
+struct RefusedCase
 {
-    const QByteArray valid = documentFile("- a", "b", "c");
-    const struct
-    {
-        QByteArray bytes;
-        QString error;
-    } cases[] = {
-        { "abc\xFF" + valid, "not valid UTF-8 at byte 3" },
-        { valid + "\xC0\x80", "not valid UTF-8 at byte 141" },
-        { "\xED\xA0\x80" + valid, "not valid UTF-8 at byte 0" },
-        { "\xF4\x90\x80\x80" + valid, "not valid UTF-8 at byte 0" },
-        { valid + "\xE2\x82", "not valid UTF-8 at byte 141" },
-        { "x\x80" + valid, "not valid UTF-8 at byte 1" },
-        { "", "not a Quillfold document: missing section separator" },
-        { "- a" + sectionSeparator().toUtf8() + "b",
-            "not a Quillfold document: missing section separator" },
-        { QByteArray(maxFileSize + 1, 'a'), "the file is larger than 64 MiB" },
-    };
-    for (const auto &c : cases) {
-        FileSections sections;
-        EXPECT_EQ(decodeFile(c.bytes, sections).error, c.error);
-        EXPECT_EQ(sections, FileSections {});
-    }
+    const char *name;
+    QByteArray (*bytes)();
+    const char *error;
+};
+
+class RefusedTest : public ::testing::TestWithParam<RefusedCase>
+{};
+
+TEST_P(RefusedTest, RefusesWhatItCannotReadAndLeavesTheSections)
+{
+    FileSections sections;
+    EXPECT_EQ(decodeFile(GetParam().bytes(), sections).error, GetParam().error);
+    EXPECT_EQ(sections, FileSections {});
 }
+
+QByteArray valid()
+{
+    return documentFile("- a", "b", "c");
+}
+
+const char *const notUtf8At0 = "not valid UTF-8 at byte 0";
+const char *const notUtf8At141 = "not valid UTF-8 at byte 141";
+const char *const noSeparator = "not a Quillfold document: missing section separator";
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedTest,
+    ::testing::Values(RefusedCase { "InvalidByte", [] { return "abc\xFF" + valid(); },
+                          "not valid UTF-8 at byte 3" },
+        RefusedCase { "OverlongNul", [] { return valid() + "\xC0\x80"; }, notUtf8At141 },
+        RefusedCase { "Surrogate", [] { return "\xED\xA0\x80" + valid(); }, notUtf8At0 },
+        RefusedCase { "PastUnicode", [] { return "\xF4\x90\x80\x80" + valid(); }, notUtf8At0 },
+        RefusedCase { "TruncatedAtTheEnd", [] { return valid() + "\xE2\x82"; }, notUtf8At141 },
+        RefusedCase {
+            "LoneContinuation", [] { return "x\x80" + valid(); }, "not valid UTF-8 at byte 1" },
+        RefusedCase { "Empty", [] { return QByteArray(""); }, noSeparator },
+        RefusedCase {
+            "OneSeparator", [] { return "- a" + sectionSeparator().toUtf8() + "b"; }, noSeparator },
+        RefusedCase { "TooLarge", [] { return QByteArray(maxFileSize + 1, 'a'); },
+            "the file is larger than 64 MiB" }),
+    caseName);
 
 QString randomText(QRandomGenerator &random)
 {

@@ -106,58 +106,63 @@ QStringList lineTexts(const QList<QTextBlock> &lines)
     return texts;
 }
 
-TEST(SplitLines, DropsOnlyAFinalEmptyLine)
+struct SplitCase
 {
-    const struct
-    {
-        QString text;
-        QStringList lines;
-    } cases[] = {
-        { "", {} },
-        { "a", { "a" } },
-        { "a\n", { "a" } },
-        { "\n", { "" } },
-        { "a\n\nb", { "a", "", "b" } },
-        { "a\n\n", { "a", "" } },
-        { "\n\na", { "", "", "a" } },
-        { "a\rb", { "a\rb" } },
-    };
+    const char *name;
+    QString text;
+    QStringList lines;
+};
+
+class SplitLinesTest : public ::testing::TestWithParam<SplitCase>
+{};
+
+TEST_P(SplitLinesTest, DropsOnlyAFinalEmptyLine)
+{
     QObject owner;
-    for (const auto &c : cases)
-        EXPECT_EQ(lineTexts(splitLines(*documentOf(c.text, &owner))), c.lines)
-            << c.text.toStdString();
+    EXPECT_EQ(lineTexts(splitLines(*documentOf(GetParam().text, &owner))), GetParam().lines);
 }
 
-TEST(LineIndentLevel, TruncatesHeadIndentTowardZero)
+INSTANTIATE_TEST_SUITE_P(Texts, SplitLinesTest,
+    ::testing::Values(SplitCase { "Empty", "", {} }, SplitCase { "OneLine", "a", { "a" } },
+        SplitCase { "OneLineEnded", "a\n", { "a" } }, SplitCase { "OneEmptyLine", "\n", { "" } },
+        SplitCase { "EmptyLineBetween", "a\n\nb", { "a", "", "b" } },
+        SplitCase { "EmptyLineLast", "a\n\n", { "a", "" } },
+        SplitCase { "EmptyLinesFirst", "\n\na", { "", "", "a" } },
+        SplitCase { "CarriageReturnInALine", "a\rb", { "a\rb" } }),
+    caseName);
+
+struct IndentCase
 {
-    const struct
-    {
-        qreal indent;
-        qint64 level;
-    } cases[] = {
-        { 0.0, 0 },
-        { 14.9, 0 },
-        { 15.0, 1 },
-        { 22.5, 1 },
-        { 29.9, 1 },
-        { 30.0, 2 },
-        { -15.0, 0 },
-        { std::numeric_limits<qreal>::quiet_NaN(), 0 },
-        { 5000 * indentWidth, 5000 },
-        { qreal(maxLevel) * indentWidth, maxLevel },
-        { qreal(maxLevel + 1) * indentWidth, maxLevel },
-        { std::numeric_limits<qreal>::infinity(), maxLevel },
-    };
-    for (const auto &c : cases) {
-        QTextDocument document;
-        QTextCursor cursor(&document);
-        QTextBlockFormat format;
-        format.setLeftMargin(c.indent);
-        cursor.setBlockFormat(format);
-        cursor.insertText("x");
-        EXPECT_EQ(lineIndentLevel(document.firstBlock()), c.level) << c.indent;
-    }
+    const char *name;
+    qreal indent;
+    qint64 level;
+};
+
+class LineIndentLevelTest : public ::testing::TestWithParam<IndentCase>
+{};
+
+TEST_P(LineIndentLevelTest, TruncatesHeadIndentTowardZero)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextBlockFormat format;
+    format.setLeftMargin(GetParam().indent);
+    cursor.setBlockFormat(format);
+    cursor.insertText("x");
+    EXPECT_EQ(lineIndentLevel(document.firstBlock()), GetParam().level);
 }
+
+INSTANTIATE_TEST_SUITE_P(Indents, LineIndentLevelTest,
+    ::testing::Values(IndentCase { "None", 0.0, 0 }, IndentCase { "BelowOneLevel", 14.9, 0 },
+        IndentCase { "OneLevel", 15.0, 1 }, IndentCase { "HalfPastOneLevel", 22.5, 1 },
+        IndentCase { "BelowTwoLevels", 29.9, 1 }, IndentCase { "TwoLevels", 30.0, 2 },
+        IndentCase { "Negative", -15.0, 0 },
+        IndentCase { "NotANumber", std::numeric_limits<qreal>::quiet_NaN(), 0 },
+        IndentCase { "ManyLevels", 5000 * indentWidth, 5000 },
+        IndentCase { "DeepestLevel", qreal(maxLevel) * indentWidth, maxLevel },
+        IndentCase { "PastTheDeepestLevel", qreal(maxLevel + 1) * indentWidth, maxLevel },
+        IndentCase { "Infinity", std::numeric_limits<qreal>::infinity(), maxLevel }),
+    caseName);
 
 // Levels are kept as head indents in points; any level a file can hold must come back whole.
 TEST(LineIndentLevel, EveryLevelComesBackFromItsHeadIndent)

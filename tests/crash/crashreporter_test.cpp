@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CrashReporterAnswerTest,
             true, true },
         Answer { "okButWaitForErrors", 202, "X-Sentry-Rate-Limits", "60:error;default:project",
             false, {}, true, false }),
-    [](const ::testing::TestParamInfo<Answer> &info) { return std::string(info.param.name); });
+    caseName);
 
 struct EndlessAnswer
 {
@@ -234,9 +234,7 @@ TEST_P(CrashReporterEndlessAnswerTest, ReadsOnlyTheStartOfAnAnswer)
 INSTANTIATE_TEST_SUITE_P(Answers, CrashReporterEndlessAnswerTest,
     ::testing::Values(
         EndlessAnswer { "ok", 200, {} }, EndlessAnswer { "tooLarge", 413, "send_error" }),
-    [](const ::testing::TestParamInfo<EndlessAnswer> &info) {
-        return std::string(info.param.name);
-    });
+    caseName);
 
 TEST_F(CrashReporterTest, KeepsTheNewestTwentyReports)
 {
@@ -351,7 +349,7 @@ TEST_P(CrashReporterConsentTest, SendsOnlyWhileTheUserAllowsIt)
 INSTANTIATE_TEST_SUITE_P(Consents, CrashReporterConsentTest,
     ::testing::Values(
         Consent { "enabled", true, { "event", "transaction" } }, Consent { "disabled", false, {} }),
-    [](const ::testing::TestParamInfo<Consent> &info) { return std::string(info.param.name); });
+    caseName);
 
 // A client told to stop while it sends keeps the reports it has not sent yet.
 TEST_F(CrashReporterTest, StopsSendingOnceTurnedOff)

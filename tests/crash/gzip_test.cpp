@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Data, GzipTest,
         GzipCase {
             "Text", QByteArray("{\"event_id\": \"f00\", \"level\": \"fatal\"}\n").repeated(2000) },
         GzipCase { "Noise", noise(300000) }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 TEST(Gzip, TextShrinksAndNoiseGrowsByLittle)
 {

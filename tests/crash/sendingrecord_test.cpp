@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SendingRecordDelayTest,
         Delay { "notANumber", "nan", day, day }, Delay { "negative", "-5", 60, std::nullopt },
         Delay { "negativeInfinite", "-inf", 60, std::nullopt },
         Delay { "farDate", "Fri, 31 Dec 9999 23:59:59 +0000", day, std::nullopt }),
-    [](const ::testing::TestParamInfo<Delay> &info) { return std::string(info.param.name); });
+    caseName);
 
 // An answer of the server, and how long it stops crash events ("error") and launch traces
 // ("transaction"), in seconds; 0 for not at all.
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SendingRecordAnswerTest,
         Answer { "EachLimitForItsOwn", 429, "30:error:key, 200:transaction:key", "900", 30, 200 },
         Answer { "TheLongerLimitHolds", 200, "300:error:key,100:error:organization", {}, 300, 0 },
         Answer { "ADamagedLimitIsPassedOver", 200, "soon:error:key,40:transaction", {}, 0, 40 }),
-    [](const ::testing::TestParamInfo<Answer> &info) { return std::string(info.param.name); });
+    caseName);
 
 QJsonObject discarded(const char *reason, const char *category, qint64 quantity)
 {

@@ -137,7 +137,7 @@ TEST_P(RecoveryDesktop, UnsavedEditsAreRecoveredAtTheNextStart)
 
 INSTANTIATE_TEST_SUITE_P(Endings, RecoveryDesktop,
     ::testing::Values(Ending { "Terminated", SIGTERM, 0 }, Ending { "Killed", SIGKILL, -1 }),
-    [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
+    caseName);
 
 // What becomes of the recovery folder after the start: it fills up, or turns read-only.
 struct Spoiling
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnkeptEditsDesktop,
                                   && filler.write(QByteArray(64 * 1024, 'f')) > 0 && filler.flush();
                           } },
         Spoiling { "ReadOnly", [](ScratchFileSystem &folder) { return folder.makeReadOnly(); } }),
-    [](const ::testing::TestParamInfo<Spoiling> &info) { return std::string(info.param.name); });
+    caseName);
 
 using ChangedFileDesktop = DesktopTest;
 

@@ -24,7 +24,7 @@ TEST_P(PaneNameTest, IsTheCommandLineNameAndReadsBack)
 INSTANTIATE_TEST_SUITE_P(Panes, PaneNameTest,
     ::testing::Values(PaneCase { Pane::Doing, "doing" }, PaneCase { Pane::Todo, "todo" },
         PaneCase { Pane::Distractions, "distractions" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 struct OtherName
 {
@@ -45,6 +45,6 @@ INSTANTIATE_TEST_SUITE_P(Names, OtherNameTest,
         OtherName { "Spaced", " todo" }, OtherName { "Trailing", "todo\n" },
         OtherName { "Singular", "distraction" }, OtherName { "Number", "1" },
         OtherName { "Prefix", "do" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 } // namespace

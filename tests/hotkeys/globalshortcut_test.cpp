@@ -145,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SessionBackendTest,
         SessionCase { "WaylandWithoutAPortal", "wayland", {}, false, Backend::None },
         SessionCase { "X11WithAPortal", "x11", {}, true, Backend::None },
         SessionCase { "NoneWithoutAPortal", {}, {}, false, Backend::None }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 } // namespace

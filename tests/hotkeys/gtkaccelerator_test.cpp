@@ -53,22 +53,29 @@ TEST(GtkAccelerator, WritesWhatItReads)
     EXPECT_EQ(gtkAccelerator(ctrlShiftJ), "<Control><Shift>j");
 }
 
-TEST(GtkAccelerator, WritesTheAcceleratorsOfATextAsQtNamesKeys)
+struct ReadableCase
 {
-    const struct
-    {
-        const char *text;
-        const char *readable;
-    } cases[] = {
-        { "Press <Shift><Control>j", "Press Ctrl+Shift+J" },
-        { "<Control>F5 or <Alt><Super>t", "Ctrl+F5 or Meta+Alt+T" },
-        { "Ctrl+Shift+J", "Ctrl+Shift+J" },
-        { "Press <Bogus>j", "Press <Bogus>j" },
-        { "", "" },
-    };
-    for (const auto &[text, readable] : cases)
-        EXPECT_EQ(withReadableAccelerators(QString::fromUtf8(text)), readable) << text;
+    const char *name;
+    const char *text;
+    const char *readable;
+};
+
+class ReadableTest : public ::testing::TestWithParam<ReadableCase>
+{};
+
+TEST_P(ReadableTest, WritesTheAcceleratorsOfATextAsQtNamesKeys)
+{
+    EXPECT_EQ(withReadableAccelerators(QString::fromUtf8(GetParam().text)), GetParam().readable);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadableTest,
+    ::testing::Values(
+        ReadableCase { "OneAccelerator", "Press <Shift><Control>j", "Press Ctrl+Shift+J" },
+        ReadableCase { "Two", "<Control>F5 or <Alt><Super>t", "Ctrl+F5 or Meta+Alt+T" },
+        ReadableCase { "QtsNamesAlready", "Ctrl+Shift+J", "Ctrl+Shift+J" },
+        ReadableCase { "AnUnknownModifier", "Press <Bogus>j", "Press <Bogus>j" },
+        ReadableCase { "Empty", "", "" }),
+    caseName);
 
 const QString own = QStringLiteral("/k/quillfold-doing/");
 

@@ -9,30 +9,30 @@ namespace {
 
 struct KeyCase
 {
+    const char *name;
     Qt::Key key;
     quint32 keySym;
 };
 
-TEST(X11Keys, KeysMapToTheirUnshiftedKeySymbols)
+class X11KeySymTest : public ::testing::TestWithParam<KeyCase>
+{};
+
+TEST_P(X11KeySymTest, KeysMapToTheirUnshiftedKeySymbols)
 {
-    const KeyCase cases[] = {
-        { Qt::Key_J, 0x6a },
-        { Qt::Key_K, 0x6b },
-        { Qt::Key_L, 0x6c },
-        { Qt::Key_5, 0x35 },
-        { Qt::Key_Space, 0x20 },
-        { Qt::Key_Slash, 0x2f },
-        { Qt::Key_Adiaeresis, 0xe4 },
-        { Qt::Key_F1, 0xffbe },
-        { Qt::Key_F12, 0xffc9 },
-        { Qt::Key_Escape, 0xff1b },
-        { Qt::Key_PageDown, 0xff56 },
-        { Qt::Key_VolumeUp, 0 },
-        { Qt::Key_unknown, 0 },
-    };
-    for (const KeyCase &c : cases)
-        EXPECT_EQ(x11KeySym(c.key), c.keySym) << QKeySequence(c.key).toString().toStdString();
+    EXPECT_EQ(x11KeySym(GetParam().key), GetParam().keySym);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, X11KeySymTest,
+    ::testing::Values(KeyCase { "J", Qt::Key_J, 0x6a }, KeyCase { "K", Qt::Key_K, 0x6b },
+        KeyCase { "L", Qt::Key_L, 0x6c }, KeyCase { "Digit", Qt::Key_5, 0x35 },
+        KeyCase { "Space", Qt::Key_Space, 0x20 }, KeyCase { "Slash", Qt::Key_Slash, 0x2f },
+        KeyCase { "LetterWithDiaeresis", Qt::Key_Adiaeresis, 0xe4 },
+        KeyCase { "F1", Qt::Key_F1, 0xffbe }, KeyCase { "F12", Qt::Key_F12, 0xffc9 },
+        KeyCase { "Escape", Qt::Key_Escape, 0xff1b },
+        KeyCase { "PageDown", Qt::Key_PageDown, 0xff56 },
+        KeyCase { "VolumeUpHasNone", Qt::Key_VolumeUp, 0 },
+        KeyCase { "UnknownHasNone", Qt::Key_unknown, 0 }),
+    caseName);
 
 TEST(X11Keys, ModifiersMapToTheCoreProtocolMasks)
 {

@@ -29,6 +29,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, KeyTextTest,
         KeyTextCase { "ShiftAlone", "Complete task - ⇧ return", "Complete task - ⇧ return" },
         KeyTextCase { "CommandAlone", "⌘J", "⌘J" }, KeyTextCase { "ShiftFirst", "⇧⌘J", "⇧⌘J" },
         KeyTextCase { "Empty", "", "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 } // namespace

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Indents, LevelOfHeadIndentTest,
         IndentCase { "BelowTheDeepestLevel", qreal(maxLevel) * indentWidth - 0.5, maxLevel - 1 },
         IndentCase { "PastTheDeepestLevel", qreal(maxLevel + 1) * indentWidth, maxLevel },
         IndentCase { "Infinity", infinity, maxLevel }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 class ItemLevelTest : public ::testing::TestWithParam<qint64>
 {};
