@@ -135,32 +135,37 @@ TEST_F(CountdownTest, AClickOnTheTrayItemSaysOkAndAsksForTheWindows)
     EXPECT_EQ(countdown.shownTime(), "01:40");
 }
 
-TEST_F(CountdownTest, TheFirstTickAfterASuspendShowsTheTrueTimeOrAlertsAtOnce)
+struct SuspendCase
 {
-    const struct
-    {
-        qint64 asleepMs;
-        const char *shown;
-        int alerts;
-    } cases[] = {
-        { 10 * 60 * 1000, "14:59", 0 },
-        { 1499 * 1000 - 1, "00:01", 0 },
-        { 1499 * 1000, "00:00", 1 },
-        { 3 * 3600 * 1000, "00:00", 1 },
-    };
-    for (const auto &c : cases) {
-        alerts = 0;
-        QSignalSpy timeIsUp(&countdown, &Countdown::timeIsUp);
-        countdown.start(1500, "x");
-        after(1000);
-        // The timer, on a clock that stood still, fires as soon as the machine wakes.
-        after(c.asleepMs);
-        EXPECT_EQ(countdown.shownTime(), c.shown) << c.asleepMs;
-        EXPECT_EQ(alerts, c.alerts) << c.asleepMs;
-        EXPECT_EQ(timeIsUp.count(), c.alerts) << c.asleepMs;
-        EXPECT_EQ(countdown.isRunning(), c.alerts == 0) << c.asleepMs;
-    }
+    const char *name;
+    qint64 asleepMs;
+    const char *shown;
+    int alerts;
+};
+
+class CountdownSuspendTest : public CountdownTest, public ::testing::WithParamInterface<SuspendCase>
+{};
+
+TEST_P(CountdownSuspendTest, TheFirstTickAfterASuspendShowsTheTrueTimeOrAlertsAtOnce)
+{
+    const SuspendCase &c = GetParam();
+    QSignalSpy timeIsUp(&countdown, &Countdown::timeIsUp);
+    countdown.start(1500, "x");
+    after(1000);
+    // The timer, on a clock that stood still, fires as soon as the machine wakes.
+    after(c.asleepMs);
+    EXPECT_EQ(countdown.shownTime(), c.shown);
+    EXPECT_EQ(alerts, c.alerts);
+    EXPECT_EQ(timeIsUp.count(), c.alerts);
+    EXPECT_EQ(countdown.isRunning(), c.alerts == 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Suspends, CountdownSuspendTest,
+    ::testing::Values(SuspendCase { "TenMinutes", 10 * 60 * 1000, "14:59", 0 },
+        SuspendCase { "ToTheLastSecond", 1499 * 1000 - 1, "00:01", 0 },
+        SuspendCase { "ToTheEnd", 1499 * 1000, "00:00", 1 },
+        SuspendCase { "PastTheEnd", 3 * 3600 * 1000, "00:00", 1 }),
+    caseName);
 
 TEST_F(CountdownTest, TheToolTipNamesTheTaskAndTheTimeLeft)
 {

@@ -164,29 +164,32 @@ TEST(MakeTrayIcon, HoldsAPictureForEveryTraySize)
     EXPECT_FALSE(icon.isMask());
 }
 
-TEST(TrayIconText, MinutesRoundedUpThenSecondsInTheLastMinuteAndHoursPastNinetyNineMinutes)
+struct TrayTextCase
 {
-    const struct
-    {
-        qint64 seconds;
-        const char *text;
-    } cases[] = {
-        { 1500, "25" },
-        { 1499, "25" },
-        { 1440, "24" },
-        { 61, "2" },
-        { 60, "1" },
-        { 59, "59" },
-        { 1, "1" },
-        { 0, "0" },
-        { -5, "0" },
-        { 5940, "99" },
-        { 5941, "2h" },
-        { 99 * 3600, "99h" },
-        { 99 * 3600 + 1, "99+" },
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(trayIconText(c.seconds), c.text) << c.seconds;
+    const char *name;
+    qint64 seconds;
+    const char *text;
+};
+
+class TrayIconTextTest : public ::testing::TestWithParam<TrayTextCase>
+{};
+
+TEST_P(TrayIconTextTest, MinutesRoundedUpThenSecondsInTheLastMinuteAndHoursPastNinetyNineMinutes)
+{
+    EXPECT_EQ(trayIconText(GetParam().seconds), GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Times, TrayIconTextTest,
+    ::testing::Values(TrayTextCase { "WholeMinutes", 1500, "25" },
+        TrayTextCase { "PartOfAMinuteRoundsUp", 1499, "25" },
+        TrayTextCase { "OtherWholeMinutes", 1440, "24" },
+        TrayTextCase { "JustPastAMinute", 61, "2" }, TrayTextCase { "OneMinute", 60, "1" },
+        TrayTextCase { "SecondsInTheLastMinute", 59, "59" }, TrayTextCase { "OneSecond", 1, "1" },
+        TrayTextCase { "None", 0, "0" }, TrayTextCase { "Negative", -5, "0" },
+        TrayTextCase { "NinetyNineMinutes", 5940, "99" },
+        TrayTextCase { "PastNinetyNineMinutes", 5941, "2h" },
+        TrayTextCase { "NinetyNineHours", 99 * 3600, "99h" },
+        TrayTextCase { "PastNinetyNineHours", 99 * 3600 + 1, "99+" }),
+    caseName);
 
 } // namespace

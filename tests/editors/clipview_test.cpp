@@ -6,23 +6,32 @@
 
 namespace {
 
-TEST(ClipView, InsetsTheTextWithinItsScrollArea)
+struct AreaCase
 {
-    const struct
-    {
-        QSize area;
-        QSize size;
-    } cases[] = {
-        { { 800, 600 }, { 752, 540 } },
-        { { 48, 60 }, { 0, 0 } },
-        { { 10, 10 }, { 0, 0 } },
-    };
-    for (const auto &c : cases) {
-        const QRect frame = clipViewFrame(c.area);
-        EXPECT_EQ(frame.size(), c.size);
-        EXPECT_EQ(frame.left(), 24);
-        EXPECT_EQ(frame.top(), 0);
-    }
+    const char *name;
+    QSize area;
+    QSize size;
+};
+
+class ClipViewTest : public ::testing::TestWithParam<AreaCase>
+{};
+
+TEST_P(ClipViewTest, InsetsTheTextWithinItsScrollArea)
+{
+    const QRect frame = clipViewFrame(GetParam().area);
+    EXPECT_EQ(frame.size(), GetParam().size);
+    EXPECT_EQ(frame.left(), 24);
+    EXPECT_EQ(frame.top(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, ClipViewTest,
+    ::testing::Values(AreaCase { "Window", { 800, 600 }, { 752, 540 } },
+        AreaCase { "NoRoomLeft", { 48, 60 }, { 0, 0 } },
+        AreaCase { "SmallerThanTheInsets", { 10, 10 }, { 0, 0 } }),
+    caseName);
+
+TEST(ClipView, LeavesTheInsetsRightAndBelow)
+{
     const QRect frame = clipViewFrame({ 800, 600 });
     EXPECT_EQ(800 - frame.right() - 1, 24);
     EXPECT_EQ(600 - frame.bottom() - 1, 60);

@@ -26,40 +26,56 @@ TEST(DoingContent, AddLineWritesItsDescription)
     EXPECT_EQ(content.lines(), (QList<DoingLine> { { 2, false }, { 0, true } }));
 }
 
-TEST(DoingContent, NewTaskGoesOneDeeperThanTheDeepestOpenLine)
+struct NewTaskCase
 {
-    const struct
-    {
-        QList<DoingLine> lines;
-        qint64 indent;
-    } cases[] = {
-        { { { 0, false }, { 1, true }, { 1, false } }, 2 },
-        { { { 0, true } }, 0 },
-        { { { 3, true }, { 0, false } }, 1 },
-        { {}, 0 },
-        { { { 2, false }, { 5, false }, { 1, false } }, 6 },
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(modelOf(c.lines).newTaskIndent(), c.indent);
+    const char *name;
+    QList<DoingLine> lines;
+    qint64 indent;
+};
+
+class NewTaskIndentTest : public ::testing::TestWithParam<NewTaskCase>
+{};
+
+TEST_P(NewTaskIndentTest, GoesOneDeeperThanTheDeepestOpenLine)
+{
+    EXPECT_EQ(modelOf(GetParam().lines).newTaskIndent(), GetParam().indent);
 }
 
-TEST(DoingContent, MayCompleteLooksFromTwoLinesBelowOn)
+INSTANTIATE_TEST_SUITE_P(Lines, NewTaskIndentTest,
+    ::testing::Values(
+        NewTaskCase { "BelowTheLastOpenLine", { { 0, false }, { 1, true }, { 1, false } }, 2 },
+        NewTaskCase { "NoOpenLine", { { 0, true } }, 0 },
+        NewTaskCase { "ACompletedLineDeeper", { { 3, true }, { 0, false } }, 1 },
+        NewTaskCase { "NoLines", {}, 0 },
+        NewTaskCase { "TheDeepestOpenLineAbove", { { 2, false }, { 5, false }, { 1, false } }, 6 }),
+    caseName);
+
+struct MayCompleteCase
 {
-    const struct
-    {
-        QList<DoingLine> lines;
-        qsizetype line;
-        bool may;
-    } cases[] = {
-        { { { 0, false }, { 1, false } }, 0, true },
-        { { { 0, false }, { 1, false }, { 2, false } }, 0, false },
-        { { { 0, false }, { 1, false }, { 2, true } }, 0, true },
-        { { { 0, false }, { 1, true } }, 1, false },
-        { { { 0, false } }, 0, true },
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(modelOf(c.lines).mayComplete(c.line), c.may) << c.line;
+    const char *name;
+    QList<DoingLine> lines;
+    qsizetype line;
+    bool may;
+};
+
+class MayCompleteTest : public ::testing::TestWithParam<MayCompleteCase>
+{};
+
+TEST_P(MayCompleteTest, LooksFromTwoLinesBelowOn)
+{
+    EXPECT_EQ(modelOf(GetParam().lines).mayComplete(GetParam().line), GetParam().may);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, MayCompleteTest,
+    ::testing::Values(
+        MayCompleteCase { "AnOpenLineDirectlyBelow", { { 0, false }, { 1, false } }, 0, true },
+        MayCompleteCase {
+            "AnOpenLineTwoBelow", { { 0, false }, { 1, false }, { 2, false } }, 0, false },
+        MayCompleteCase {
+            "ACompletedLineTwoBelow", { { 0, false }, { 1, false }, { 2, true } }, 0, true },
+        MayCompleteCase { "ACompletedLine", { { 0, false }, { 1, true } }, 1, false },
+        MayCompleteCase { "TheOnlyLine", { { 0, false } }, 0, true }),
+    caseName);
 
 TEST(DoingContent, LastOpenLine)
 {

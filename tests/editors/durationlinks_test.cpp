@@ -14,52 +14,64 @@ QStringList linkTexts(const QString &text)
     return texts;
 }
 
-TEST(DurationLinks, FindsDigitsFollowedByMOrH)
+struct LinksCase
 {
-    const struct
-    {
-        QString text;
-        QStringList links;
-    } cases[] = {
-        { "call 25m then 1h", { "25m", "1h" } },
-        { "125min", { "125m" } },
-        { "2H", {} },
-        { "1.5h", { "5h" } },
-        { "2h30m", { "2h", "30m" } },
-        { "no numbers", {} },
-        { "m5 h", {} },
-        { QString::fromUtf16(u"\u0662\u0665m"), { QString::fromUtf16(u"\u0662\u0665m") } },
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(linkTexts(c.text), c.links) << c.text.toStdString();
+    const char *name;
+    QString text;
+    QStringList links;
+};
+
+class FindLinksTest : public ::testing::TestWithParam<LinksCase>
+{};
+
+TEST_P(FindLinksTest, FindsDigitsFollowedByMOrH)
+{
+    EXPECT_EQ(linkTexts(GetParam().text), GetParam().links);
 }
 
-// Asked for a range, the links are those of the whole text that reach into it.
-TEST(DurationLinks, ARangeHasTheWholeLinksThatReachIntoIt)
+INSTANTIATE_TEST_SUITE_P(Texts, FindLinksTest,
+    ::testing::Values(LinksCase { "MinutesThenHours", "call 25m then 1h", { "25m", "1h" } },
+        LinksCase { "AWordAfterTheSuffix", "125min", { "125m" } },
+        LinksCase { "CapitalSuffix", "2H", {} }, LinksCase { "Fraction", "1.5h", { "5h" } },
+        LinksCase { "HoursAndMinutesTogether", "2h30m", { "2h", "30m" } },
+        LinksCase { "NoNumbers", "no numbers", {} },
+        LinksCase { "SuffixBeforeTheNumber", "m5 h", {} },
+        LinksCase { "ArabicIndicDigits", QString::fromUtf16(u"\u0662\u0665m"),
+            { QString::fromUtf16(u"\u0662\u0665m") } }),
+    caseName);
+
+struct RangeCase
 {
-    const struct
-    {
-        QString text;
-        qsizetype from;
-        qsizetype to;
-        QStringList links;
-    } cases[] = {
-        { "call 125m then 1h", 7, 8, { "125m" } },
-        { "call 125m then 1h", 9, 15, {} },
-        { "call 125m then 1h", 0, 6, { "125m" } },
-        { "call 125m then 1h", 8, 17, { "125m", "1h" } },
-        { "2h30m", 3, 4, { "30m" } },
-        { "a12b345m", 6, 7, { "345m" } },
-        { QString::fromUtf16(u"x\u0662\u0665\u0663m"), 3, 4,
-            { QString::fromUtf16(u"\u0662\u0665\u0663m") } },
-    };
-    for (const auto &c : cases) {
-        QStringList texts;
-        for (const DurationLink &link : findDurationLinks(c.text, c.from, c.to))
-            texts.append(link.text);
-        EXPECT_EQ(texts, c.links) << c.text.toStdString() << " " << c.from << "-" << c.to;
-    }
+    const char *name;
+    QString text;
+    qsizetype from;
+    qsizetype to;
+    QStringList links;
+};
+
+class RangeLinksTest : public ::testing::TestWithParam<RangeCase>
+{};
+
+// Asked for a range, the links are those of the whole text that reach into it.
+TEST_P(RangeLinksTest, ARangeHasTheWholeLinksThatReachIntoIt)
+{
+    const RangeCase &c = GetParam();
+    QStringList texts;
+    for (const DurationLink &link : findDurationLinks(c.text, c.from, c.to))
+        texts.append(link.text);
+    EXPECT_EQ(texts, c.links);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RangeLinksTest,
+    ::testing::Values(RangeCase { "InsideALink", "call 125m then 1h", 7, 8, { "125m" } },
+        RangeCase { "BetweenLinks", "call 125m then 1h", 9, 15, {} },
+        RangeCase { "ReachingItsStart", "call 125m then 1h", 0, 6, { "125m" } },
+        RangeCase { "OverTwo", "call 125m then 1h", 8, 17, { "125m", "1h" } },
+        RangeCase { "TheSecondOfTwoTogether", "2h30m", 3, 4, { "30m" } },
+        RangeCase { "AfterDigitsThatAreNone", "a12b345m", 6, 7, { "345m" } },
+        RangeCase { "ArabicIndicDigits", QString::fromUtf16(u"x\u0662\u0665\u0663m"), 3, 4,
+            { QString::fromUtf16(u"\u0662\u0665\u0663m") } }),
+    caseName);
 
 TEST(DurationLinks, GivesPositionsInUtf16Units)
 {

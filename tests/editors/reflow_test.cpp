@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editors/reflow.h"
+#include "printers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,26 +8,35 @@ namespace {
 
 using Indents = QList<std::optional<qreal>>;
 
-TEST(Reflow, RepairsLevels)
+struct ReflowCase
 {
-    const struct
-    {
-        QList<ReflowLine> lines;
-        Indents indents;
-    } cases[] = {
-        { { { 0 }, { 45 }, { 45 } }, { {}, 15.0, 15.0 } },
-        { { { 0 }, { 15 }, { 30 } }, { {}, {}, 15.0 } },
-        { { { 30 }, { 0 } }, { 15.0, 15.0 } },
-        { { { 0 }, { 15 }, { 0, true }, { 45 }, { 0, true } }, { {}, {}, {}, 15.0, 0.0 } },
-        { { { 30 } }, { 0.0 } },
-        { { { 0, true } }, { 0.0 } },
-        { { { 0 }, { 22.5 }, { 60 } }, { {}, 15.0, 15.0 } },
-        { { { 0 }, { 15 }, { 22.5 }, { 0 } }, { {}, {}, {}, 22.5 } },
-        { { { 45, true }, { 30 }, { 0 } }, { {}, 15.0, 15.0 } },
-        { {}, {} },
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(reflowIndents(c.lines), c.indents);
+    const char *name;
+    QList<ReflowLine> lines;
+    Indents indents;
+};
+
+class ReflowTest : public ::testing::TestWithParam<ReflowCase>
+{};
+
+TEST_P(ReflowTest, RepairsLevels)
+{
+    EXPECT_EQ(reflowIndents(GetParam().lines), GetParam().indents);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReflowTest,
+    ::testing::Values(
+        ReflowCase { "TooDeepBelowTheFirst", { { 0 }, { 45 }, { 45 } }, { {}, 15.0, 15.0 } },
+        ReflowCase { "TheLastTakesTheLevelAbove", { { 0 }, { 15 }, { 30 } }, { {}, {}, 15.0 } },
+        ReflowCase { "TheFirstAtMostOneDeep", { { 30 }, { 0 } }, { 15.0, 15.0 } },
+        ReflowCase { "EmptyLinesCountAsNoLevel",
+            { { 0 }, { 15 }, { 0, true }, { 45 }, { 0, true } }, { {}, {}, {}, 15.0, 0.0 } },
+        ReflowCase { "AnOnlyLineAtNoLevel", { { 30 } }, { 0.0 } },
+        ReflowCase { "AnOnlyEmptyLine", { { 0, true } }, { 0.0 } },
+        ReflowCase { "BetweenLevels", { { 0 }, { 22.5 }, { 60 } }, { {}, 15.0, 15.0 } },
+        ReflowCase { "TheLastTakesABetweenLevelAbove", { { 0 }, { 15 }, { 22.5 }, { 0 } },
+            { {}, {}, {}, 22.5 } },
+        ReflowCase { "DeepAfterAnEmptyFirst", { { 45, true }, { 30 }, { 0 } }, { {}, 15.0, 15.0 } },
+        ReflowCase { "NoLines", {}, {} }),
+    caseName);
 
 } // namespace
