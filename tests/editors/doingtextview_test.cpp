@@ -23,8 +23,6 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 // Triggers an item of the view's context menu, as a click on it would.
@@ -90,6 +88,11 @@ protected:
     DoingTextView view;
 };
 
+/// A table of cases, each row on a view of its own.
+template<typename Case>
+class DoingTextViewTable : public DoingTextViewTest, public ::testing::WithParamInterface<Case>
+{};
+
 TEST_F(DoingTextViewTest, ReturnOnABlankLastLineDoesNothing)
 {
     for (const QString &doing : { QString(), QStringLiteral("- a\n-    ") }) {
@@ -125,34 +128,41 @@ TEST_F(DoingTextViewTest, ReturnAddsATaskBelowTheDeepestOpenOne)
     EXPECT_EQ(view.document()->blockCount(), 3);
 }
 
-TEST_F(DoingTextViewTest, ShiftReturnCompletesWhatTheModelAllows)
+struct ShiftReturnCase
 {
-    const struct
-    {
-        QString doing;
-        int line;
-        QList<bool> completed;
-        int caretLine;
-    } cases[] = {
-        { "- a\n    - b", 1, { false, true }, 0 },
-        { "- a\n    - b\n        - c", 0, { false, false, false }, 2 },
-        { "- a\n    - b", 0, { true, false }, 1 },
-        { "- ~~a~~\n    - b", 0, { true, false }, 1 },
-        { "- ~~a~~\n    - ~~b~~", 1, { true, true }, 0 },
-    };
-    for (const auto &c : cases) {
-        load(c.doing);
-        placeCaret(view, view.rangeOfLine(c.line).location + 1);
-        QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
-        QList<bool> completed;
-        for (const ListItem &line : lines())
-            completed.append(line.completed);
-        EXPECT_EQ(completed, c.completed) << c.doing.toStdString();
-        EXPECT_EQ(caret(), view.endOfLine(c.caretLine).location) << c.doing.toStdString();
-        for (qsizetype i = 0; i < c.completed.size(); ++i)
-            EXPECT_EQ(model()[i].complete, c.completed[i]);
-    }
+    const char *name;
+    QString doing;
+    int line;
+    QList<bool> completed;
+    int caretLine;
+};
+
+using ShiftReturnTest = DoingTextViewTable<ShiftReturnCase>;
+
+TEST_P(ShiftReturnTest, CompletesWhatTheModelAllows)
+{
+    const ShiftReturnCase &c = GetParam();
+    load(c.doing);
+    placeCaret(view, view.rangeOfLine(c.line).location + 1);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    QList<bool> completed;
+    for (const ListItem &line : lines())
+        completed.append(line.completed);
+    EXPECT_EQ(completed, c.completed);
+    EXPECT_EQ(caret(), view.endOfLine(c.caretLine).location);
+    for (qsizetype i = 0; i < c.completed.size(); ++i)
+        EXPECT_EQ(model()[i].complete, c.completed[i]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShiftReturnTest,
+    ::testing::Values(ShiftReturnCase { "TheLastLine", "- a\n    - b", 1, { false, true }, 0 },
+        ShiftReturnCase { "NotWithAnOpenLineTwoBelow", "- a\n    - b\n        - c", 0,
+            { false, false, false }, 2 },
+        ShiftReturnCase { "AboveTheLastLine", "- a\n    - b", 0, { true, false }, 1 },
+        ShiftReturnCase { "ACompletedLineStays", "- ~~a~~\n    - b", 0, { true, false }, 1 },
+        ShiftReturnCase {
+            "TheLastCompletedLineStays", "- ~~a~~\n    - ~~b~~", 1, { true, true }, 0 }),
+    caseName);
 
 TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
 {
@@ -195,21 +205,28 @@ TEST_F(DoingTextViewTest, ModelOutOfStepIsReadAgainBeforeUse)
     EXPECT_TRUE(lines()[1].completed);
 }
 
-TEST_F(DoingTextViewTest, PasteFlattensLineFeeds)
+struct PasteCase
 {
-    const struct
-    {
-        QString clipboard;
-        QString text;
-    } cases[] = { { "a\nb\nc", "a; b; c" }, { "x\r\ny", "x\r; y" } };
-    for (const auto &c : cases) {
-        load("");
-        QApplication::clipboard()->setText(c.clipboard);
-        QTest::keySequence(&view, QKeySequence::Paste);
-        EXPECT_EQ(verbatimText(*view.document()), c.text);
-        EXPECT_EQ(view.document()->blockCount(), 1);
-    }
+    const char *name;
+    QString clipboard;
+    QString text;
+};
+
+using PasteTest = DoingTextViewTable<PasteCase>;
+
+TEST_P(PasteTest, FlattensLineFeeds)
+{
+    load("");
+    QApplication::clipboard()->setText(GetParam().clipboard);
+    QTest::keySequence(&view, QKeySequence::Paste);
+    EXPECT_EQ(verbatimText(*view.document()), GetParam().text);
+    EXPECT_EQ(view.document()->blockCount(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clipboards, PasteTest,
+    ::testing::Values(PasteCase { "LineFeeds", "a\nb\nc", "a; b; c" },
+        PasteCase { "CarriageReturnAndLineFeed", "x\r\ny", "x\r; y" }),
+    caseName);
 
 TEST_F(DoingTextViewTest, RemovingALineBreakReflowsWithinTheSameUndoStep)
 {
@@ -238,103 +255,125 @@ TEST_F(DoingTextViewTest, RemovingALineBreakReflowsWithinTheSameUndoStep)
         lines(), (QList<ListItem> { { 0, false, "ax" }, { 1, false, "b" }, { 1, false, "c" } }));
 }
 
-TEST_F(DoingTextViewTest, EveryEditPathKeepsTextLevelsAndModelInStep)
+const QString flat = "- a\n- x\n            - b\n            - c";
+const QList<ListItem> flatLines { { 0, false, "a" }, { 0, false, "x" }, { 3, false, "b" },
+    { 3, false, "c" } };
+const QList<DoingLine> flatModel { { 0, false }, { 0, false }, { 3, false }, { 3, false } };
+const QString nested = "- a\n    - b\n        - c";
+const QList<ListItem> nestedLines { { 0, false, "a" }, { 1, false, "b" }, { 2, false, "c" } };
+const QList<DoingLine> nestedModel { { 0, false }, { 1, false }, { 2, false } };
+const QList<ListItem> joined { { 0, false, "ax" }, { 1, false, "b" }, { 1, false, "c" } };
+const QList<DoingLine> joinedModel { { 0, false }, { 1, false }, { 1, false } };
+const QList<DoingLine> twoOpen { { 0, false }, { 0, false } };
+
+// From the end of a through b: the join leaves c under a, at a's level.
+void selectAToB(DoingTextView &v)
 {
-    const QString flat = "- a\n- x\n            - b\n            - c";
-    const QList<ListItem> flatLines { { 0, false, "a" }, { 0, false, "x" }, { 3, false, "b" },
-        { 3, false, "c" } };
-    const QList<DoingLine> flatModel { { 0, false }, { 0, false }, { 3, false }, { 3, false } };
-    const QString nested = "- a\n    - b\n        - c";
-    const QList<ListItem> nestedLines { { 0, false, "a" }, { 1, false, "b" }, { 2, false, "c" } };
-    const QList<DoingLine> nestedModel { { 0, false }, { 1, false }, { 2, false } };
-    const QList<ListItem> joined { { 0, false, "ax" }, { 1, false, "b" }, { 1, false, "c" } };
-    const QList<DoingLine> joinedModel { { 0, false }, { 1, false }, { 1, false } };
-    const QList<DoingLine> twoOpen { { 0, false }, { 0, false } };
-    // From the end of a through b: the join leaves c under a, at a's level.
-    const auto selectAToB = [](DoingTextView &v) { placeCaret(v, 3, 1); };
-    const auto joinAtLineOne = [](DoingTextView &v) {
-        placeCaret(v, v.rangeOfLine(1).location);
-        QTest::keyClick(&v, Qt::Key_Backspace);
-    };
-    const struct
-    {
-        const char *name;
-        QString doing;
-        std::function<void(DoingTextView &)> action;
-        QList<ListItem> after;
-        QList<DoingLine> modelAfter;
-        QList<ListItem> afterUndo;
-        QList<DoingLine> modelAfterUndo;
-    } cases[] = {
-        { "redo by key, then Return", flat,
-            [&](DoingTextView &v) {
-                joinAtLineOne(v);
-                QTest::keySequence(&v, QKeySequence::Undo);
-                QTest::keySequence(&v, QKeySequence::Redo);
-                QTest::keyClick(&v, Qt::Key_Return);
-            },
-            joined + QList<ListItem> { { 2, false, "" } },
-            joinedModel + QList<DoingLine> { { 2, false } }, joined, joinedModel },
-        { "redo from the context menu", flat,
-            [&](DoingTextView &v) {
+    placeCaret(v, 3, 1);
+}
+
+void joinAtLineOne(DoingTextView &v)
+{
+    placeCaret(v, v.rangeOfLine(1).location);
+    QTest::keyClick(&v, Qt::Key_Backspace);
+}
+
+struct EditPathCase
+{
+    const char *name;
+    QString doing;
+    void (*action)(DoingTextView &);
+    QList<ListItem> after;
+    QList<DoingLine> modelAfter;
+    QList<ListItem> afterUndo;
+    QList<DoingLine> modelAfterUndo;
+};
+
+using EditPathTest = DoingTextViewTable<EditPathCase>;
+
+TEST_P(EditPathTest, KeepsTextLevelsAndModelInStep)
+{
+    const EditPathCase &c = GetParam();
+    load(c.doing);
+    StdoutCapture quiet;
+    c.action(view);
+    expectState(c.after, c.modelAfter, "done");
+    QTest::keySequence(&view, QKeySequence::Undo);
+    expectState(c.afterUndo, c.modelAfterUndo, "undone");
+    quiet.text();
+    EXPECT_FALSE(verbatimText(*view.document()).contains(QChar::LineSeparator));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditPathTest,
+    ::testing::Values(EditPathCase { "RedoByKeyThenReturn", flat,
+                          [](DoingTextView &v) {
+                              joinAtLineOne(v);
+                              QTest::keySequence(&v, QKeySequence::Undo);
+                              QTest::keySequence(&v, QKeySequence::Redo);
+                              QTest::keyClick(&v, Qt::Key_Return);
+                          },
+                          joined + QList<ListItem> { { 2, false, "" } },
+                          joinedModel + QList<DoingLine> { { 2, false } }, joined, joinedModel },
+        EditPathCase { "RedoFromTheContextMenu", flat,
+            [](DoingTextView &v) {
                 joinAtLineOne(v);
                 triggerContextItem(v, "edit-undo");
                 triggerContextItem(v, "edit-redo");
             },
             joined, joinedModel, flatLines, flatModel },
-        { "redo as the Edit menu does", flat,
-            [&](DoingTextView &v) {
+        EditPathCase { "RedoAsTheEditMenuDoes", flat,
+            [](DoingTextView &v) {
                 joinAtLineOne(v);
                 v.undoEdit();
                 v.redoEdit();
             },
             joined, joinedModel, flatLines, flatModel },
-        { "cut by key", nested,
-            [&](DoingTextView &v) {
+        EditPathCase { "CutByKey", nested,
+            [](DoingTextView &v) {
                 selectAToB(v);
                 QTest::keySequence(&v, QKeySequence::Cut);
             },
             { { 0, false, "a" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
-        { "cut from the Edit menu", nested,
-            [&](DoingTextView &v) {
+        EditPathCase { "CutFromTheEditMenu", nested,
+            [](DoingTextView &v) {
                 selectAToB(v);
                 v.cutSelection();
             },
             { { 0, false, "a" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
-        { "context-menu Delete", nested,
-            [&](DoingTextView &v) {
+        EditPathCase { "ContextMenuDelete", nested,
+            [](DoingTextView &v) {
                 selectAToB(v);
                 triggerContextItem(v, "edit-delete");
             },
             { { 0, false, "a" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
-        { "typing over the selection", nested,
-            [&](DoingTextView &v) {
+        EditPathCase { "TypingOverTheSelection", nested,
+            [](DoingTextView &v) {
                 selectAToB(v);
                 QTest::keyClicks(&v, "z");
             },
             { { 0, false, "az" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
-        { "paste over the selection", nested,
-            [&](DoingTextView &v) {
+        EditPathCase { "PasteOverTheSelection", nested,
+            [](DoingTextView &v) {
                 selectAToB(v);
                 QApplication::clipboard()->setText("p\nq");
                 QTest::keySequence(&v, QKeySequence::Paste);
             },
             { { 0, false, "ap; q" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
-        { "input-method commit over the selection", nested,
-            [&](DoingTextView &v) {
+        EditPathCase { "InputMethodCommitOverTheSelection", nested,
+            [](DoingTextView &v) {
                 selectAToB(v);
                 commitInput(v, "z");
             },
             { { 0, false, "az" }, { 0, false, "c" } }, twoOpen, nestedLines, nestedModel },
-        { "input-method commit of a line break", nested,
-            [&](DoingTextView &v) {
+        EditPathCase { "InputMethodCommitOfALineBreak", nested,
+            [](DoingTextView &v) {
                 placeCaret(v, 1);
                 commitInput(v, "\n");
             },
             { { 0, false, "a" }, { 0, false, "" }, { 1, false, "b" }, { 2, false, "c" } },
             { { 0, false }, { 0, false }, { 1, false }, { 2, false } }, nestedLines, nestedModel },
-        { "keypad Enter after a completed task", "- a\n    - ~~b~~",
-            [&](DoingTextView &v) {
+        EditPathCase { "KeypadEnterAfterACompletedTask", "- a\n    - ~~b~~",
+            [](DoingTextView &v) {
                 placeCaret(v, v.endOfLine(1).location);
                 QTest::keyClick(&v, Qt::Key_Enter, Qt::KeypadModifier);
                 QTest::keyClicks(&v, "kp");
@@ -343,25 +382,14 @@ TEST_F(DoingTextViewTest, EveryEditPathKeepsTextLevelsAndModelInStep)
             { { 0, false }, { 1, true }, { 1, false } },
             { { 0, false, "a" }, { 1, true, "b" }, { 1, false, "" } },
             { { 0, false }, { 1, true } } },
-        { "Shift and keypad Enter", "- a\n    - b",
-            [&](DoingTextView &v) {
+        EditPathCase { "ShiftAndKeypadEnter", "- a\n    - b",
+            [](DoingTextView &v) {
                 placeCaret(v, 3);
                 QTest::keyClick(&v, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
             },
             { { 0, false, "a" }, { 1, true, "b" } }, { { 0, false }, { 1, true } },
-            { { 0, false, "a" }, { 1, false, "b" } }, { { 0, false }, { 1, false } } },
-    };
-    for (const auto &c : cases) {
-        load(c.doing);
-        StdoutCapture quiet;
-        c.action(view);
-        expectState(c.after, c.modelAfter, c.name);
-        QTest::keySequence(&view, QKeySequence::Undo);
-        expectState(c.afterUndo, c.modelAfterUndo, std::string(c.name) + ", undone");
-        quiet.text();
-        EXPECT_FALSE(verbatimText(*view.document()).contains(QChar::LineSeparator)) << c.name;
-    }
-}
+            { { 0, false, "a" }, { 1, false, "b" } }, { { 0, false }, { 1, false } } }),
+    caseName);
 
 TEST_F(DoingTextViewTest, ReflowKeepsEmptyLinesAndLevelsTheLastLine)
 {
@@ -448,36 +476,42 @@ TEST_F(DoingTextViewTest, DurationsAreDrawnAsLinksThatFollowTheText)
     EXPECT_EQ(content->fileData(), documentFile("- call 25 then 1h"));
 }
 
-// The task is the text of the link's line: no indentation, no completion marks.
-TEST_F(DoingTextViewTest, ClickingALinkReportsItsDurationAndItsLinesTask)
+struct LinkClickCase
 {
-    const struct
-    {
-        const char *doing;
-        int line;
-        int position;
-        const char *duration;
-        const char *task;
-    } cases[] = {
-        { "- work 25m", 0, 6, "25m", "work 25m" },
-        { "- plan\n    - ~~draft 25m then 1h~~\n- rest", 1, 16, "1h", "draft 25m then 1h" },
-    };
+    const char *name;
+    const char *doing;
+    int line;
+    int position;
+    const char *duration;
+    const char *task;
+};
+
+using LinkClickTest = DoingTextViewTable<LinkClickCase>;
+
+// The task is the text of the link's line: no indentation, no completion marks.
+TEST_P(LinkClickTest, ReportsItsDurationAndItsLinesTask)
+{
+    const LinkClickCase &c = GetParam();
     view.resize(400, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    for (const auto &c : cases) {
-        load(c.doing);
-        QSignalSpy clicked(&view, &DoingTextView::durationClicked);
-        QTextCursor onLink(view.document());
-        onLink.setPosition(view.rangeOfLine(c.line).location + c.position);
-        const QPoint point = view.cursorRect(onLink).center() + QPoint(3, 0);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
-        ASSERT_EQ(clicked.count(), 1) << c.doing;
-        EXPECT_EQ(clicked.first(), (QVariantList { c.duration, c.task })) << c.doing;
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-        EXPECT_EQ(clicked.count(), 1) << c.doing;
-    }
+    load(c.doing);
+    QSignalSpy clicked(&view, &DoingTextView::durationClicked);
+    QTextCursor onLink(view.document());
+    onLink.setPosition(view.rangeOfLine(c.line).location + c.position);
+    const QPoint point = view.cursorRect(onLink).center() + QPoint(3, 0);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.first(), (QVariantList { c.duration, c.task }));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_EQ(clicked.count(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkClickTest,
+    ::testing::Values(LinkClickCase { "OnATopLine", "- work 25m", 0, 6, "25m", "work 25m" },
+        LinkClickCase { "OnACompletedIndentedLine", "- plan\n    - ~~draft 25m then 1h~~\n- rest",
+            1, 16, "1h", "draft 25m then 1h" }),
+    caseName);
 
 TEST(DoingDay, KeysTypedThroughTheDayAreWrittenAsExpected)
 {
