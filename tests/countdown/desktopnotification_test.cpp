@@ -82,46 +82,51 @@ protected:
     FakeNotifications fake;
 };
 
-TEST_F(DesktopNotificationTest, SendsACriticalNotificationOfTheApplicationWithoutWaiting)
+struct NotificationCase
 {
-    const struct
-    {
-        QStringList capabilities;
-        QString task;
-        QString body;
-    } cases[] = {
-        { {}, "Write the report", "Write the report" },
-        { { "body" }, "Fix <b> & co", "Fix <b> & co" },
-        { { "body", "body-markup" }, "Fix <b> & co", "Fix &lt;b&gt; &amp; co" },
-    };
+    const char *name;
+    QStringList capabilities;
+    QString task;
+    QString body;
+};
+
+class NotificationTextTest : public DesktopNotificationTest,
+                             public ::testing::WithParamInterface<NotificationCase>
+{};
+
+TEST_P(NotificationTextTest, SendsACriticalNotificationOfTheApplicationWithoutWaiting)
+{
     ASSERT_TRUE(startService());
-    for (const auto &c : cases) {
-        fake.capabilities = c.capabilities;
-        fake.calls.clear();
-        notification->send("Time's up", c.task);
-        // Sent, not yet answered: the service runs on this thread, so a call that waited for
-        // its answer would never have come back.
-        EXPECT_TRUE(fake.calls.isEmpty());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.calls.isEmpty(); }, deadline))
-            << c.task.toStdString();
-        const QDBusMessage call = fake.calls.first();
-        EXPECT_EQ(call.signature(), "susssasa{sv}i");
-        const QVariantList arguments = call.arguments();
-        ASSERT_EQ(arguments.size(), 8);
-        EXPECT_EQ(arguments[0].toString(), QGuiApplication::applicationDisplayName());
-        EXPECT_EQ(arguments[1].toUInt(), 0u);
-        EXPECT_EQ(arguments[2].toString(), applicationId());
-        EXPECT_EQ(arguments[3].toString(), "Time's up");
-        EXPECT_EQ(arguments[4].toString(), c.body);
-        EXPECT_EQ(arguments[5].toStringList(), QStringList());
-        const auto hints = qdbus_cast<QVariantMap>(arguments[6]);
-        EXPECT_EQ(hints.keys(), (QStringList { "desktop-entry", "urgency" }));
-        EXPECT_EQ(hints.value("urgency").typeId(), QMetaType::UChar);
-        EXPECT_EQ(hints.value("urgency").value<uchar>(), 2);
-        EXPECT_EQ(hints.value("desktop-entry").toString(), applicationId());
-        EXPECT_EQ(arguments[7].toInt(), -1);
-    }
+    fake.capabilities = GetParam().capabilities;
+    notification->send("Time's up", GetParam().task);
+    // Sent, not yet answered: the service runs on this thread, so a call that waited for its
+    // answer would never have come back.
+    EXPECT_TRUE(fake.calls.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.calls.isEmpty(); }, deadline));
+    const QDBusMessage call = fake.calls.first();
+    EXPECT_EQ(call.signature(), "susssasa{sv}i");
+    const QVariantList arguments = call.arguments();
+    ASSERT_EQ(arguments.size(), 8);
+    EXPECT_EQ(arguments[0].toString(), QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(arguments[1].toUInt(), 0u);
+    EXPECT_EQ(arguments[2].toString(), applicationId());
+    EXPECT_EQ(arguments[3].toString(), "Time's up");
+    EXPECT_EQ(arguments[4].toString(), GetParam().body);
+    EXPECT_EQ(arguments[5].toStringList(), QStringList());
+    const auto hints = qdbus_cast<QVariantMap>(arguments[6]);
+    EXPECT_EQ(hints.keys(), (QStringList { "desktop-entry", "urgency" }));
+    EXPECT_EQ(hints.value("urgency").typeId(), QMetaType::UChar);
+    EXPECT_EQ(hints.value("urgency").value<uchar>(), 2);
+    EXPECT_EQ(hints.value("desktop-entry").toString(), applicationId());
+    EXPECT_EQ(arguments[7].toInt(), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, NotificationTextTest,
+    ::testing::Values(NotificationCase { "NoBody", {}, "Write the report", "Write the report" },
+        NotificationCase { "PlainBody", { "body" }, "Fix <b> & co", "Fix <b> & co" },
+        NotificationCase {
+            "MarkupBody", { "body", "body-markup" }, "Fix <b> & co", "Fix &lt;b&gt; &amp; co" }),
+    caseName);
 
 // The messages logged, each with its type.
 QList<std::pair<QtMsgType, QString>> logged;

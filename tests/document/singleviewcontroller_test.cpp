@@ -152,29 +152,6 @@ TEST_F(SingleViewControllerTest, EachShowingOfTheWindowIsLogged)
         << log.lines().join('\n').toStdString();
 }
 
-TEST_F(SingleViewControllerTest, ThePanesHaveAccessibleNamesAndDescriptions)
-{
-    const struct
-    {
-        Pane pane;
-        const char *name;
-        const char *describes;
-    } cases[] = {
-        { Pane::Doing, "Doing", "Return adds a task" },
-        { Pane::Todo, "Todo", "Things for later" },
-        { Pane::Distractions, "Distractions", "Free notes" },
-    };
-    window.show();
-    for (const auto &c : cases) {
-        QAccessibleInterface *pane
-            = QAccessible::queryAccessibleInterface(view()->textView(c.pane));
-        ASSERT_NE(pane, nullptr) << c.name;
-        EXPECT_EQ(pane->text(QAccessible::Name), c.name);
-        EXPECT_TRUE(pane->text(QAccessible::Description).contains(c.describes))
-            << pane->text(QAccessible::Description).toStdString();
-    }
-}
-
 TEST_F(SingleViewControllerTest, HelpAddressComesFromTheSettingOrTheShippedPage)
 {
     EXPECT_TRUE(view()->helpArticleAddress().isLocalFile());
@@ -183,25 +160,46 @@ TEST_F(SingleViewControllerTest, HelpAddressComesFromTheSettingOrTheShippedPage)
     EXPECT_EQ(view()->helpArticleAddress(), QUrl("https://example.org/help"));
 }
 
-TEST_F(SingleViewControllerTest, EmptyPanesSayWhatTheyAreWithoutStoringIt)
+struct PaneCase
+{
+    const char *name;
+    Pane pane;
+    const char *describes;
+    const char *placeholder;
+};
+
+class SingleViewPaneTest : public SingleViewControllerTest,
+                           public ::testing::WithParamInterface<PaneCase>
+{};
+
+TEST_P(SingleViewPaneTest, HasAnAccessibleNameAndDescription)
+{
+    window.show();
+    QAccessibleInterface *pane
+        = QAccessible::queryAccessibleInterface(view()->textView(GetParam().pane));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->text(QAccessible::Name), GetParam().name);
+    EXPECT_TRUE(pane->text(QAccessible::Description).contains(GetParam().describes))
+        << pane->text(QAccessible::Description).toStdString();
+}
+
+TEST_P(SingleViewPaneTest, EmptySaysWhatItIsWithoutStoringIt)
 {
     Content empty("", "", "");
     view()->setRepresentedObject(&empty);
-    const struct
-    {
-        Pane pane;
-        QString name;
-    } panes[] = { { Pane::Doing, "Doing" }, { Pane::Todo, "Todo" },
-        { Pane::Distractions, "Distractions" } };
-    for (const auto &p : panes) {
-        const QString placeholder = view()->textView(p.pane)->placeholderText();
-        EXPECT_EQ(placeholder.section(u'\n', 0, 0), p.name);
-        EXPECT_TRUE(view()->textView(p.pane)->document()->isEmpty());
-    }
-    EXPECT_TRUE(view()->textView(Pane::Doing)->placeholderText().contains("Return adds a task"));
+    EXPECT_EQ(view()->textView(GetParam().pane)->placeholderText(), GetParam().placeholder);
+    EXPECT_TRUE(view()->textView(GetParam().pane)->document()->isEmpty());
     EXPECT_EQ(empty.fileData(), documentFile("", "", ""));
     view()->setRepresentedObject(&content);
 }
+
+INSTANTIATE_TEST_SUITE_P(Panes, SingleViewPaneTest,
+    ::testing::Values(PaneCase { "Doing", Pane::Doing, "Return adds a task",
+                          "Doing\nType a task: Return adds a task below it, Shift+Return "
+                          "completes it" },
+        PaneCase { "Todo", Pane::Todo, "Things for later", "Todo" },
+        PaneCase { "Distractions", Pane::Distractions, "Free notes", "Distractions" }),
+    caseName);
 
 /// Once the alert shows, notes the texts of its buttons, and clicks the one of this text, or
 /// closes the alert when it has none.
