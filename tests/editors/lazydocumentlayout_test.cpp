@@ -2,6 +2,7 @@
 #include "caret.h"
 #include "editors/lazydocumentlayout.h"
 #include "editors/textview.h"
+#include "printers.h"
 #include "text/textformat.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,8 +12,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -126,54 +125,60 @@ TEST_F(LazyDocumentLayoutTest, AnEditedBlockIsLaidOutAnewAndTheHeightFollows)
     EXPECT_EQ(layout()->documentSize().height(), sum);
 }
 
+struct MetricsCase
+{
+    const char *name;
+    void (*apply)(QTextDocument &);
+    bool laidOutAgain;
+};
+
+class RelayoutTest : public LazyDocumentLayoutTest,
+                     public ::testing::WithParamInterface<MetricsCase>
+{};
+
 // The document tells of a new page size, font or option as a change of all its text; only a
 // real change of what the layout depends on has the blocks laid out again.
-TEST_F(LazyDocumentLayoutTest, BlocksAreLaidOutAgainOnlyWhenTheirMetricsChange)
+TEST_P(RelayoutTest, BlocksAreLaidOutAgainOnlyWhenTheirMetricsChange)
 {
-    const struct
-    {
-        const char *change;
-        std::function<void(QTextDocument &)> apply;
-        bool laidOutAgain;
-    } cases[] = {
-        { "the same page size", [](QTextDocument &d) { d.setPageSize(d.pageSize()); }, false },
-        { "a narrower page and back",
+    show("a line with\ttabs");
+    // Hidden, the view paints nothing that would lay the block out again.
+    view.hide();
+    const QTextBlock block = document.firstBlock();
+    layout()->blockBoundingRect(block);
+    GetParam().apply(document);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(linesOf(block) == 0, GetParam().laidOutAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RelayoutTest,
+    ::testing::Values(MetricsCase { "TheSamePageSize",
+                          [](QTextDocument &d) { d.setPageSize(d.pageSize()); }, false },
+        MetricsCase { "ANarrowerPageAndBack",
             [](QTextDocument &d) {
                 const QSizeF size = d.pageSize();
                 d.setPageSize(size - QSizeF(50, 0));
                 d.setPageSize(size);
             },
             false },
-        { "a narrower page", [](QTextDocument &d) { d.setPageSize(d.pageSize() - QSizeF(50, 0)); },
-            true },
-        { "a larger font",
+        MetricsCase { "ANarrowerPage",
+            [](QTextDocument &d) { d.setPageSize(d.pageSize() - QSizeF(50, 0)); }, true },
+        MetricsCase { "ALargerFont",
             [](QTextDocument &d) {
                 QFont font = d.defaultFont();
                 font.setPointSizeF(font.pointSizeF() * 2);
                 d.setDefaultFont(font);
             },
             true },
-        { "other tab stops",
+        MetricsCase { "OtherTabStops",
             [](QTextDocument &d) {
                 QTextOption option = d.defaultTextOption();
                 option.setTabStopDistance(option.tabStopDistance() + 10);
                 d.setDefaultTextOption(option);
             },
             true },
-        { "a wider margin", [](QTextDocument &d) { d.setDocumentMargin(d.documentMargin() + 4); },
-            true },
-    };
-    show("a line with\ttabs");
-    // Hidden, the view paints nothing that would lay the block out again.
-    view.hide();
-    for (const auto &c : cases) {
-        const QTextBlock block = document.firstBlock();
-        layout()->blockBoundingRect(block);
-        c.apply(document);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(linesOf(block) == 0, c.laidOutAgain) << c.change;
-    }
-}
+        MetricsCase { "AWiderMargin",
+            [](QTextDocument &d) { d.setDocumentMargin(d.documentMargin() + 4); }, true }),
+    caseName);
 
 // However deep a line is indented, it keeps room for its text within the page.
 TEST_F(LazyDocumentLayoutTest, ADeepIndentKeepsTheTextOnThePage)
