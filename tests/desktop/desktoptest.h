@@ -6,15 +6,24 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <string>
+
+/// Why a test cannot have the private X server; empty where it can.
+inline std::string whyNoPrivateXServer()
+{
+    return qEnvironmentVariableIsEmpty("QUILLFOLD_TEST_DISPLAY")
+        ? "no private X server (scripts/test starts one with Xvfb, openbox and a tray)"
+        : "";
+}
+
 template<typename Base>
 class OnPrivateXServer : public Base
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QUILLFOLD_TEST_DISPLAY"))
-            GTEST_SKIP() << "no private X server (scripts/test starts one with Xvfb, openbox "
-                            "and a tray)";
+        if (const std::string why = whyNoPrivateXServer(); !why.empty())
+            GTEST_SKIP() << why;
     }
 };
 

@@ -86,24 +86,11 @@ struct FakeName
     }
 };
 
-/// Grabs, a grab for each row of hotKeys from the first on, through the Service's fake while a
-/// test has started it. The grabs go before the fake stops.
-template<typename Service, typename Grab>
-class GrabTest : public PrivateBusTest
+/// Grabs, a grab for each row of hotKeys from the first on, made with the private session bus.
+template<typename Grab>
+class GrabsTest : public PrivateBusTest
 {
 protected:
-    void SetUp() override
-    {
-        PrivateBusTest::SetUp();
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillfold"));
-    }
-
-    void TearDown() override
-    {
-        grabs.clear();
-        EXPECT_TRUE(fake.stop());
-    }
-
     /// The ids of the grabs that are active.
     QStringList activeIds() const
     {
@@ -115,6 +102,26 @@ protected:
         return ids;
     }
 
-    FakeService fake = Service::make();
     std::vector<std::unique_ptr<Grab>> grabs;
+};
+
+/// Grabs through the Service's fake while a test has started it. The grabs go before the fake
+/// stops.
+template<typename Service, typename Grab>
+class GrabTest : public GrabsTest<Grab>
+{
+protected:
+    void SetUp() override
+    {
+        PrivateBusTest::SetUp();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillfold"));
+    }
+
+    void TearDown() override
+    {
+        this->grabs.clear();
+        EXPECT_TRUE(fake.stop());
+    }
+
+    FakeService fake = Service::make();
 };

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
-// What a grab does whichever desktop service claims its keys: each service's fake
-// (tests/hotkeys/fakekglobalaccel.cpp, tests/hotkeys/fakeportal.cpp) on a session bus of the
-// test program's own.
+// What a grab does whichever desktop service claims its keys: the grabs of the private X server
+// that scripts/test starts, and those of each bus service's fake (tests/hotkeys/fake*.cpp) on a
+// session bus of the test program's own.
+#include "desktop/desktoptest.h"
 #include "grabtest.h"
 #include "hotkeys/kglobalaccelgrab.h"
 #include "hotkeys/portalshortcutgrab.h"
 #include "hotkeys/portalshortcutsession.h"
+#include "hotkeys/xcbshortcutgrab.h"
 #include "hotkeytable.h"
 #include "printers.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -21,16 +25,16 @@ namespace {
 
 constexpr int deadline = 10000;
 
-/// The service's grabs of the hot keys; the portal's share one session.
+/// A service on the private bus, faked, that binds every key asked for; it names a shortcut by
+/// its id. The portal's grabs share one session.
 template<typename Fake>
-class ShortcutGrabTest : public GrabTest<Fake, ShortcutGrab>
+struct OnTheBus
 {
-protected:
-    void grabAll()
-    {
-        for (const HotKeyRow &key : hotKeys)
-            this->grabs.push_back(grab(key));
-    }
+    static constexpr const char *name = Fake::name;
+
+    std::string whyUnavailable() const { return {}; }
+    bool start() { return fake.start(Fake::bindingAll()); }
+    bool stop() { return fake.stop(); }
 
     std::unique_ptr<ShortcutGrab> grab(const HotKeyRow &key)
     {
@@ -45,37 +49,107 @@ protected:
         }
     }
 
+    /// Presses that are not Todo's: its keys in place of its id, and its id in another
+    /// application's part of the service.
+    void pressOthers()
+    {
+        Fake::press(fake, QStringLiteral("Ctrl+Shift+K"), true);
+        Fake::press(fake, QStringLiteral("todo"), false);
+    }
+    void pressTodo() { Fake::press(fake, QStringLiteral("todo"), true); }
+
+    FakeService fake = Fake::make();
     std::shared_ptr<PortalShortcutSession> session;
 };
 
-using Fakes = ::testing::Types<KGlobalAccelFake, PortalFake>;
-TYPED_TEST_SUITE(ShortcutGrabTest, Fakes, FakeName);
-
-TYPED_TEST(ShortcutGrabTest, IsAvailableOnlyWhileTheServiceIsOnTheBus)
+/// The private X server: a grab is of its keys, pressed through the XTest extension.
+struct OnTheXServer
 {
-    EXPECT_FALSE(TypeParam::isAvailable());
-    ASSERT_TRUE(this->fake.start(TypeParam::bindingAll()));
-    EXPECT_TRUE(TypeParam::isAvailable());
-}
+    static constexpr const char *name = "X11";
 
-// A press names the shortcut by its id, not its keys, and only the application's own count.
+    std::string whyUnavailable() const { return whyNoPrivateXServer(); }
+    bool start() { return true; }
+    bool stop() { return true; }
+
+    std::unique_ptr<ShortcutGrab> grab(const HotKeyRow &key)
+    {
+        return std::make_unique<XcbShortcutGrab>(key.combination);
+    }
+
+    /// Todo's key with fewer modifiers, and with more.
+    void pressOthers() { press({ "ctrl+k", "ctrl+alt+shift+k" }); }
+    void pressTodo() { press({ "ctrl+shift+k" }); }
+
+    static void press(const QStringList &keys)
+    {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), QStringList { "key" } + keys), 0);
+    }
+};
+
+struct BackendName
+{
+    template<typename Backend>
+    static std::string GetName(int)
+    {
+        return Backend::name;
+    }
+};
+
+/// The grabs of the hot keys through the backend, while it is there.
+template<typename Backend>
+class ShortcutGrabTest : public GrabsTest<ShortcutGrab>
+{
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = backend.whyUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        PrivateBusTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        grabs.clear();
+        EXPECT_TRUE(backend.stop());
+    }
+
+    Backend backend;
+};
+
+using Backends = ::testing::Types<OnTheXServer, OnTheBus<KGlobalAccelFake>, OnTheBus<PortalFake>>;
+TYPED_TEST_SUITE(ShortcutGrabTest, Backends, BackendName);
+
 TYPED_TEST(ShortcutGrabTest, EachGrabIsPressedOnlyByItsOwnShortcut)
 {
-    ASSERT_TRUE(this->fake.start(TypeParam::bindingAll()));
-    this->grabAll();
+    ASSERT_TRUE(this->backend.start());
+    for (const HotKeyRow &key : hotKeys)
+        this->grabs.push_back(this->backend.grab(key));
     const QStringList all { "doing", "todo", "distractions" };
     ASSERT_TRUE(QTest::qWaitFor([&] { return this->activeIds() == all; }, deadline))
         << this->activeIds().join(' ').toStdString();
     QSignalSpy doing(this->grabs[0].get(), &ShortcutGrab::pressed);
     QSignalSpy todo(this->grabs[1].get(), &ShortcutGrab::pressed);
     QSignalSpy distractions(this->grabs[2].get(), &ShortcutGrab::pressed);
-    TypeParam::press(this->fake, QStringLiteral("Ctrl+Shift+K"), true);
-    TypeParam::press(this->fake, QStringLiteral("todo"), false);
-    TypeParam::press(this->fake, QStringLiteral("todo"), true);
-    // The service's signals arrive in order, so the earlier ones have been seen once this one is.
+    this->backend.pressOthers();
+    this->backend.pressTodo();
+    // The presses arrive in order, so the earlier ones have been seen once this one is.
     ASSERT_TRUE(todo.wait(deadline));
     EXPECT_EQ(todo.count(), 1);
     EXPECT_EQ(doing.count() + distractions.count(), 0);
+}
+
+/// A service on the bus, found only while it is there.
+template<typename Fake>
+using BusServiceTest = GrabTest<Fake, ShortcutGrab>;
+
+using Fakes = ::testing::Types<KGlobalAccelFake, PortalFake>;
+TYPED_TEST_SUITE(BusServiceTest, Fakes, FakeName);
+
+TYPED_TEST(BusServiceTest, IsAvailableOnlyWhileTheServiceIsOnTheBus)
+{
+    EXPECT_FALSE(TypeParam::isAvailable());
+    ASSERT_TRUE(this->fake.start(TypeParam::bindingAll()));
+    EXPECT_TRUE(TypeParam::isAvailable());
 }
 
 } // namespace
