@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "document/panehotkeys.h"
+#include "printers.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,6 @@ INSTANTIATE_TEST_SUITE_P(Statuses, AlertTextTest,
             "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Meta+T\nDistractions - "
             "Ctrl+Shift+L (not available: its keys are taken by GNOME's “Lock screen”)\n"
             "Hide windows - Esc\n\n" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    caseName);
 
 } // namespace
