@@ -7,11 +7,11 @@
 #include "maketimeimage.h"
 #include "maketrayicon.h"
 #include "suspendawareclock.h"
+#include "timesupalert.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
@@ -181,11 +181,13 @@ QIcon Countdown::trayIcon(qint64 seconds, qreal fractionLeft, bool paused)
 void Countdown::finish()
 {
     m_timer.stop();
+    emit timeIsUp();
     m_alerting = true;
-    m_alert(m_currentItemName);
+    const bool more = m_alert(m_currentItemName);
     m_alerting = false;
     end();
-    emit timeIsUp();
+    if (more)
+        start(moreSeconds, m_currentItemName);
 }
 
 void Countdown::end()
@@ -199,20 +201,6 @@ void Countdown::end()
     emit stateChanged();
 }
 
-namespace {
-
-// The notification reaches the user where the message box may not be seen at once: on another
-// workspace, or behind a full-screen window.
-void showTimesUp(DesktopNotification &notification, const QString &itemName)
-{
-    const QString timesUp = QCoreApplication::translate("Countdown", "Time's up");
-    notification.send(timesUp, itemName);
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), timesUp);
-    box.exec();
-}
-
-} // namespace
-
 Countdown &sharedCountdown()
 {
     // Owned by the application, so that it goes before the tray does.
@@ -220,8 +208,14 @@ Countdown &sharedCountdown()
         auto *notification = new DesktopNotification(QDBusConnection::sessionBus(), qApp);
         auto *countdown = new Countdown(
             suspendAwareMilliseconds,
-            [notification](const QString &itemName) { showTimesUp(*notification, itemName); },
+            [notification](const QString &itemName) { return askTimesUp(*notification, itemName); },
             qApp);
+        // Pressed once the message is gone, the notification's button starts the five minutes
+        // that the message would have, unless another countdown runs by then.
+        QObject::connect(notification, &DesktopNotification::actionInvoked, countdown, [countdown] {
+            if (!countdown->isRunning())
+                countdown->start(Countdown::moreSeconds, countdown->currentItemName());
+        });
         // The tray item goes while the application still runs: the application's destructor
         // deletes its window with the other widgets, and the item, deleted after them with the
         // application's children, would delete that window again and crash the exit.

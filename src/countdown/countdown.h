@@ -24,8 +24,11 @@ public:
     /// Milliseconds on a clock that never goes back and goes on while the machine sleeps.
     using Clock = std::function<qint64()>;
     /// Shows "Time's up" for the item of the countdown and returns when the user has dismissed
-    /// it.
-    using Alert = std::function<void(const QString &itemName)>;
+    /// it: true when the user asked for moreSeconds more.
+    using Alert = std::function<bool(const QString &itemName)>;
+
+    /// What "Add 5 Minutes" and "5 More Minutes" give.
+    static constexpr qint64 moreSeconds = 5 * 60;
 
     Countdown(Clock clock, Alert alert, QObject *parent = nullptr);
 
@@ -79,7 +82,8 @@ public slots:
     void togglePopover();
 
 signals:
-    /// The alert was dismissed: the application's windows should come to the front.
+    /// The time is up: the application's windows should come to the front, for the alert to
+    /// show over them.
     void timeIsUp();
 
     /// The tray item was clicked: the application's windows should come to the front.

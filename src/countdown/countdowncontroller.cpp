@@ -8,13 +8,6 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-namespace {
-
-// What Add 5 Minutes adds.
-constexpr qint64 addedSeconds = 5 * 60;
-
-} // namespace
-
 CountdownController::CountdownController(Factory make, QObject *parent)
     : QObject(parent)
     , m_make(std::move(make))
@@ -32,7 +25,8 @@ CountdownController::CountdownController(Factory make, QObject *parent)
     m_stop->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
     connect(m_pause, &QAction::triggered, this,
         [this] { countdown().isPaused() ? countdown().resume() : countdown().pause(); });
-    connect(m_addTime, &QAction::triggered, this, [this] { countdown().addTime(addedSeconds); });
+    connect(m_addTime, &QAction::triggered, this,
+        [this] { countdown().addTime(Countdown::moreSeconds); });
     connect(m_stop, &QAction::triggered, this, [this] { countdown().stop(); });
     m_trayHeading = m_trayMenu->addAction(QString());
     m_trayHeading->setEnabled(false);

@@ -19,14 +19,24 @@ class DesktopNotification : public QObject
 public:
     explicit DesktopNotification(const QDBusConnection &bus, QObject *parent = nullptr);
 
-    /// Sends a critical notification of the application; `body` is plain text, escaped where
-    /// the service reads markup.
-    void send(const QString &summary, const QString &body);
+    /// Sends a critical notification of the application, with an alarm's sound; `body` is plain
+    /// text, escaped where the service reads markup. Where the service shows actions, the
+    /// notification offers `action` too, and actionInvoked tells when it is pressed.
+    void send(const QString &summary, const QString &body, const QString &action = {});
+
+signals:
+    /// The action of the last notification sent was pressed.
+    void actionInvoked();
+
+private slots:
+    void onActionInvoked(uint id, const QString &key);
 
 private:
-    void notify(const QString &summary, const QString &body);
+    void notify(const QString &summary, const QString &body, const QString &action);
     void whenAnswered(
         const QDBusPendingCall &call, const std::function<void(const QDBusMessage &)> &answered);
 
     QDBusConnection m_bus;
+    // The id the service gave the last notification sent with an action, or 0.
+    uint m_withAction = 0;
 };

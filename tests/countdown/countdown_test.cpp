@@ -24,11 +24,14 @@ protected:
     int alerts = 0;
     QString alertedItem;
     std::function<void()> duringAlert = [] {};
+    // The user's answer: five more minutes, or not.
+    bool moreWanted = false;
     Countdown countdown { [this] { return now; },
         [this](const QString &itemName) {
             ++alerts;
             alertedItem = itemName;
             duringAlert();
+            return moreWanted;
         } };
 };
 
@@ -76,6 +79,26 @@ TEST_F(CountdownTest, EachShownTimeIsSignalledAndAnEmptyOneAfterTheAlert)
     EXPECT_EQ(shown, expected + QStringList { "" });
     EXPECT_EQ(alerts, 1);
     EXPECT_EQ(alertedItem, "Write the report");
+}
+
+// The windows come forward before the alert shows, for it to show over them; asked for five
+// more minutes, the countdown starts again for the same task.
+TEST_F(CountdownTest, TheWindowsComeForwardFirstAndFiveMoreMinutesStartAgain)
+{
+    QSignalSpy timeIsUp(&countdown, &Countdown::timeIsUp);
+    qsizetype forwardBeforeAlert = -1;
+    duringAlert = [&] { forwardBeforeAlert = timeIsUp.count(); };
+    moreWanted = true;
+    countdown.start(60, "Call back");
+    after(60 * 1000);
+    EXPECT_EQ(forwardBeforeAlert, 1);
+    EXPECT_TRUE(countdown.isRunning());
+    EXPECT_EQ(countdown.shownTime(), "05:00");
+    EXPECT_EQ(countdown.currentItemName(), "Call back");
+    moreWanted = false;
+    after(300 * 1000);
+    EXPECT_EQ(alerts, 2);
+    EXPECT_FALSE(countdown.isRunning());
 }
 
 TEST_F(CountdownTest, StartingAtZeroAlertsAtOnce)

@@ -40,7 +40,11 @@ protected:
 
     qint64 now = 1000;
     int alerts = 0;
-    Countdown countdown { [this] { return now; }, [this](const QString &) { ++alerts; } };
+    Countdown countdown { [this] { return now; },
+        [this](const QString &) {
+            ++alerts;
+            return false;
+        } };
     CountdownController controller { [this]() -> Countdown & { return countdown; } };
 };
 

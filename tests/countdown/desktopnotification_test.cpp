@@ -12,6 +12,7 @@
 #include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ struct NotificationCase
     QStringList capabilities;
     QString task;
     QString body;
+    QStringList actions = {};
 };
 
 class NotificationTextTest : public DesktopNotificationTest,
@@ -98,7 +100,7 @@ TEST_P(NotificationTextTest, SendsACriticalNotificationOfTheApplicationWithoutWa
 {
     ASSERT_TRUE(startService());
     fake.capabilities = GetParam().capabilities;
-    notification->send("Time's up", GetParam().task);
+    notification->send("Time's up", GetParam().task, "5 More Minutes");
     // Sent, not yet answered: the service runs on this thread, so a call that waited for its
     // answer would never have come back.
     EXPECT_TRUE(fake.calls.isEmpty());
@@ -112,9 +114,10 @@ TEST_P(NotificationTextTest, SendsACriticalNotificationOfTheApplicationWithoutWa
     EXPECT_EQ(arguments[2].toString(), applicationId());
     EXPECT_EQ(arguments[3].toString(), "Time's up");
     EXPECT_EQ(arguments[4].toString(), GetParam().body);
-    EXPECT_EQ(arguments[5].toStringList(), QStringList());
+    EXPECT_EQ(arguments[5].toStringList(), GetParam().actions);
     const auto hints = qdbus_cast<QVariantMap>(arguments[6]);
-    EXPECT_EQ(hints.keys(), (QStringList { "desktop-entry", "urgency" }));
+    EXPECT_EQ(hints.keys(), (QStringList { "desktop-entry", "sound-name", "urgency" }));
+    EXPECT_EQ(hints.value("sound-name").toString(), "alarm-clock-elapsed");
     EXPECT_EQ(hints.value("urgency").typeId(), QMetaType::UChar);
     EXPECT_EQ(hints.value("urgency").value<uchar>(), 2);
     EXPECT_EQ(hints.value("desktop-entry").toString(), applicationId());
@@ -125,8 +128,31 @@ INSTANTIATE_TEST_SUITE_P(Services, NotificationTextTest,
     ::testing::Values(NotificationCase { "NoBody", {}, "Write the report", "Write the report" },
         NotificationCase { "PlainBody", { "body" }, "Fix <b> & co", "Fix <b> & co" },
         NotificationCase {
-            "MarkupBody", { "body", "body-markup" }, "Fix <b> & co", "Fix &lt;b&gt; &amp; co" }),
+            "MarkupBody", { "body", "body-markup" }, "Fix <b> & co", "Fix &lt;b&gt; &amp; co" },
+        NotificationCase { "Actions", { "body", "actions" }, "Call back", "Call back",
+            { "more", "5 More Minutes" } }),
     caseName);
+
+// Only a press of the action, on the notification sent last, is told.
+TEST_F(DesktopNotificationTest, APressOfTheActionIsToldForTheNotificationSentOnly)
+{
+    ASSERT_TRUE(startService());
+    fake.capabilities = { "actions" };
+    QSignalSpy invoked(notification.get(), &DesktopNotification::actionInvoked);
+    notification->send("Time's up", "Call back", "5 More Minutes");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.calls.isEmpty(); }, deadline));
+    const uint sent = uint(fake.calls.size());
+    const auto press = [this](uint id, const QString &key) {
+        QDBusMessage signal = QDBusMessage::createSignal(path, service, "ActionInvoked");
+        signal.setArguments({ id, key });
+        ASSERT_TRUE(desktop.send(signal));
+    };
+    press(sent + 1, "more");
+    press(sent, "default");
+    press(sent, "more");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !invoked.isEmpty(); }, deadline));
+    EXPECT_EQ(invoked.count(), 1);
+}
 
 // The messages logged, each with its type.
 QList<std::pair<QtMsgType, QString>> logged;
