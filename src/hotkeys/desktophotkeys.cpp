@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "desktophotkeys.h"
 
+#include "base/commandprogram.h"
 #include "base/logging.h"
 #include "gnomecustombindings.h"
 #include "kglobalaccelgrab.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QKeySequence>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <utility>
@@ -30,29 +28,6 @@ QString keysText(QKeyCombination combination)
 QString paneCommand(const QString &id)
 {
     return QStringLiteral("quillfold --pane ") + id;
-}
-
-const QString programName = QStringLiteral("quillfold");
-
-QString runningProgram()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-}
-
-// The file a command's program names: a path as it is, a bare name as PATH finds it; empty
-// when there is none.
-QString programFile(const QString &program)
-{
-    const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
-    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
-}
-
-// What the installed desktop entry runs, "quillfold" from PATH, where that is this program;
-// else (a copy in a build folder) this program's own path.
-QString commandProgram()
-{
-    return programFile(programName) == runningProgram() ? programName
-                                                        : QCoreApplication::applicationFilePath();
 }
 
 // The words of the command that brings this program forward with the pane of the id.
