@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/startrequest.h"
+#include "content/filecodec.h"
 #include "content/listitem.h"
 #include "editors/doingline.h"
 #include "editors/textrange.h"
@@ -47,3 +48,19 @@ inline void PrintTo(const StartRequest &request, std::ostream *os)
 
 /// Names each row of a table of cases (INSTANTIATE_TEST_SUITE_P) after its `name`.
 inline constexpr auto caseName = [](const auto &info) { return std::string(info.param.name); };
+inline void PrintTo(const QList<ListItem> &items, std::ostream *os)
+{
+    *os << '[';
+    for (const ListItem &item : items)
+        PrintTo(item, os);
+    *os << ']';
+}
+
+inline void PrintTo(const FileSections &sections, std::ostream *os)
+{
+    *os << "{doing ";
+    PrintTo(sections.doing, os);
+    *os << ", todo ";
+    PrintTo(sections.todo, os);
+    *os << ", distractions \"" << sections.distractions.toStdString() << "\"}";
+}

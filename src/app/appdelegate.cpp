@@ -4,6 +4,7 @@
 #include "base/logging.h"
 #include "crash/crashreporter.h"
 #include "document/documentcontroller.h"
+#include "document/newday.h"
 #include "document/settingskeys.h"
 #include "recovery/recoveryfilestore.h"
 #include "startrequest.h"
@@ -21,6 +22,7 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
     , m_documentController(new DocumentController(settings, prompts, this))
     , m_startCrashReporting(std::move(startCrashReporting))
 {
+    new NewDay(m_documentController, &QDate::currentDate, this);
     connect(m_documentController, &DocumentController::lastDocumentClosed,
         QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::commitData,

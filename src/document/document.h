@@ -38,6 +38,10 @@ public:
     /// The file's name, or "Untitled".
     QString displayName() const;
 
+    /// Where Save proposes to write a document that has no file yet; empty for the usual name.
+    QString proposedFilePath() const { return m_proposedFilePath; }
+    void setProposedFilePath(const QString &path) { m_proposedFilePath = path; }
+
     bool isModified() const;
 
     /// Reads a file into the Content; a refused file leaves the document as it was.
@@ -93,4 +97,5 @@ private:
     // The text when the file went missing from under an unmodified document; empty otherwise.
     QByteArray m_textWhenFileWentMissing;
     QString m_timeLeft;
+    QString m_proposedFilePath;
 };

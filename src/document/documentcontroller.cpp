@@ -148,9 +148,11 @@ QString withDocumentExtension(const QString &path)
 
 bool DocumentController::saveDocumentAs(Document *document)
 {
-    const QString suggested = document->filePath().isEmpty()
-        ? document->displayName() + QStringLiteral(".quillfold")
-        : document->filePath();
+    QString suggested = document->filePath();
+    if (suggested.isEmpty())
+        suggested = document->proposedFilePath();
+    if (suggested.isEmpty())
+        suggested = document->displayName() + QStringLiteral(".quillfold");
     const QString chosen = m_prompts->chooseFileToSave(document->window(), suggested);
     if (chosen.isEmpty())
         return false;
@@ -321,6 +323,7 @@ void DocumentController::display(Document *document)
     document->makeWindow(m_settings);
     connectMenu(document);
     document->window()->show();
+    emit documentOpened(document);
 }
 
 void DocumentController::connectMenu(Document *document)

@@ -104,6 +104,9 @@ signals:
     /// The last open document was closed.
     void lastDocumentClosed();
 
+    /// A document was opened in a window of its own, whose commands are connected.
+    void documentOpened(Document *document);
+
 private:
     Document *documentOfFile(const QString &path) const;
     void display(Document *document);

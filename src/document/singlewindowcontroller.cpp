@@ -82,6 +82,7 @@ void SingleWindowController::setUpFileActions()
 {
     const std::pair<QAction *, void (SingleWindowController::*)()> requests[] = {
         { m_ui->newAction, &SingleWindowController::newRequested },
+        { m_ui->newDayAction, &SingleWindowController::newDayRequested },
         { m_ui->openAction, &SingleWindowController::openRequested },
         { m_ui->saveAction, &SingleWindowController::saveRequested },
         { m_ui->saveAsAction, &SingleWindowController::saveAsRequested },

@@ -49,6 +49,7 @@ signals:
     void closeRequested();
 
     void newRequested();
+    void newDayRequested();
     void openRequested();
     void saveRequested();
     void saveAsRequested();

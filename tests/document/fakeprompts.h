@@ -31,7 +31,11 @@ public:
         return recover;
     }
     QString chooseFileToOpen(QWidget *) override { return fileToOpen; }
-    QString chooseFileToSave(QWidget *, const QString &) override { return fileToSave; }
+    QString chooseFileToSave(QWidget *, const QString &suggestedPath) override
+    {
+        suggestedPaths.append(suggestedPath);
+        return fileToSave;
+    }
     bool askToAddDesktopShortcuts(QWidget *) override
     {
         asked.append(QStringLiteral("desktop shortcuts"));
@@ -48,6 +52,8 @@ public:
     bool addDesktopShortcuts = true;
     QString fileToOpen;
     QString fileToSave;
+    /// The paths that the save dialogs proposed, in order.
+    QStringList suggestedPaths;
     QStringList asked;
     /// The remarks of the recovery questions, in order.
     QStringList remarks;
