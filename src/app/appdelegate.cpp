@@ -29,8 +29,9 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
         Qt::DirectConnection);
 }
 
-void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
+void AppDelegate::applicationDidFinishLaunching(const StartRequest &request, bool hidden)
 {
+    m_documentController->setOpensHidden(hidden);
     m_documentController->registerShortcuts();
     m_startCrashReporting(*m_settings);
     m_documentController->recoverDocuments();
@@ -40,6 +41,9 @@ void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
         reopenMostRecentDocument();
     if (m_documentController->documents().isEmpty())
         m_documentController->openUntitledDocumentAndDisplay();
+    m_documentController->setOpensHidden(false);
+    if (hidden)
+        qCDebug(lcQuillfold) << "started with every window hidden";
     if (request.pane)
         m_documentController->activatePane(*request.pane);
 }

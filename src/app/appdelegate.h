@@ -32,8 +32,8 @@ public:
     DocumentController *documentController() const { return m_documentController; }
 
     /// Registers the hot keys, starts crash reporting and opens the start documents of the
-    /// request.
-    void applicationDidFinishLaunching(const StartRequest &request);
+    /// request; with `hidden`, their windows stay hidden until something brings them forward.
+    void applicationDidFinishLaunching(const StartRequest &request, bool hidden = false);
 
     /// Starts the crash reporting client with the configured endpoint, its own diagnostics on,
     /// every launch traced and sending as the settings allow, and gives it.

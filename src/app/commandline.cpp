@@ -5,6 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 
+QString hiddenStartOption()
+{
+    return QStringLiteral("--hidden");
+}
+
 CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFolder)
 {
     QCommandLineParser parser;
@@ -25,6 +30,11 @@ CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFo
             "CommandLine", "Bring the windows forward with this pane focused."),
         QStringLiteral("doing|todo|distractions"));
     parser.addOption(pane);
+    const QCommandLineOption hidden(hiddenStartOption().mid(2),
+        QCoreApplication::translate("CommandLine",
+            "Start with every window hidden, as at login: the hot keys and a later start "
+            "bring them forward."));
+    parser.addOption(hidden);
     parser.addPositionalArgument(QStringLiteral("files"),
         QCoreApplication::translate("CommandLine", "Documents to open."),
         QStringLiteral("[FILE...]"));
@@ -54,6 +64,7 @@ CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFo
             return result;
         }
     }
+    result.startHidden = parser.isSet(hidden);
     for (const QString &file : parser.positionalArguments())
         result.request.files.append(QDir::cleanPath(workingFolder.absoluteFilePath(file)));
     return result;

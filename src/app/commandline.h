@@ -11,6 +11,9 @@ class QDir;
 struct CommandLine
 {
     StartRequest request;
+    /// Start with every window hidden, as at login: the hot keys and a later start bring them
+    /// forward.
+    bool startHidden = false;
     /// Text to print on standard output instead of starting (the help or the version), then
     /// end with success.
     QString output;
@@ -18,6 +21,9 @@ struct CommandLine
     QString error;
 };
 
-/// Reads `quillfold [--help] [--version] [--pane doing|todo|distractions] [FILE...]`; file names
-/// are made absolute against the working folder.
+/// The option that starts the program with every window hidden: "--hidden".
+QString hiddenStartOption();
+
+/// Reads `quillfold [--help] [--version] [--hidden] [--pane doing|todo|distractions] [FILE...]`;
+/// file names are made absolute against the working folder.
 CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFolder);

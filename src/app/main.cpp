@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
         delegate.refuseRecoveryFiles(instance.lockError());
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
-    delegate.applicationDidFinishLaunching(commandLine.request);
+    delegate.applicationDidFinishLaunching(commandLine.request, commandLine.startHidden);
     // Taken once the event loop is all that is left to start: a signal during the start's own
     // questions ends the program as before, and the recovery files stay for the next start.
     TerminationSignals terminationSignals;

@@ -322,7 +322,8 @@ void DocumentController::display(Document *document)
     document->setTimeLeft(m_countdown->titleTime());
     document->makeWindow(m_settings);
     connectMenu(document);
-    document->window()->show();
+    if (!m_opensHidden)
+        document->window()->show();
     emit documentOpened(document);
 }
 

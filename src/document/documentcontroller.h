@@ -93,6 +93,10 @@ public:
     /// start brings the windows back.
     void hideApplication();
 
+    /// Opens the documents from now on with their windows hidden, or shown as usual; a hidden
+    /// window comes forward with the others.
+    void setOpensHidden(bool hidden) { m_opensHidden = hidden; }
+
 public slots:
     /// Asks for a file and opens it.
     void openDocumentFromDialog();
@@ -125,4 +129,5 @@ private:
     QList<Document *> m_documents;
     PaneHotKeys *m_hotKeys;
     CountdownController *m_countdown;
+    bool m_opensHidden = false;
 };

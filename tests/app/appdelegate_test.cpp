@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -129,6 +130,40 @@ TEST_F(AppDelegateTest, ALaterStartOpensItsFilesAndFocusesItsPaneInEveryWindow)
         SingleWindowController *window = document->window();
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->focusWidget(), window->viewController()->textView(Pane::Todo));
+    }
+}
+
+// As at login: the documents open with the hot keys claimed, and nothing shows until a hot key
+// or a later start asks for the windows.
+TEST_F(AppDelegateTest, AHiddenStartShowsNoWindowUntilAHotKeyOrALaterStart)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(AppDelegate &)> bringForward;
+    } cases[] = {
+        { "hot key",
+            [](AppDelegate &delegate) {
+                delegate.documentController()->activatePane(Pane::Todo);
+            } },
+        { "later start", [](AppDelegate &delegate) { delegate.openRequest({}); } },
+    };
+    const QString recent = write("recent.quillfold", documentFile("- a"));
+    for (const auto &c : cases) {
+        QSettings settings(dir.filePath(QString("%1.ini").arg(c.name)), QSettings::IniFormat);
+        settings.setValue("recentDocuments", QStringList { recent });
+        AppDelegate delegate(&settings, &prompts, [](const QSettings &) {});
+        delegate.applicationDidFinishLaunching({}, true);
+        ASSERT_EQ(delegate.documentController()->documents().size(), 1) << c.name;
+        SingleWindowController *window = delegate.documentController()->documents()[0]->window();
+        EXPECT_FALSE(window->isVisible()) << c.name;
+
+        c.bringForward(delegate);
+        EXPECT_TRUE(window->isVisible()) << c.name;
+        // Documents opened later show as usual.
+        EXPECT_TRUE(
+            delegate.documentController()->openUntitledDocumentAndDisplay()->window()->isVisible())
+            << c.name;
     }
 }
 

@@ -23,6 +23,7 @@ TEST_P(RequestTest, PaneAndFilesMakeTheRequest)
     const CommandLine line
         = parseCommandLine(QStringList { "quillfold" } + GetParam().arguments, QDir("/work"));
     EXPECT_EQ(line.error, QString());
+    EXPECT_FALSE(line.startHidden);
     EXPECT_EQ(line.request, GetParam().request);
 }
 
@@ -33,6 +34,25 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RequestTest,
             { { "/work/day.quillfold" }, Pane::Distractions } },
         CommandLineCase { "RelativeAndAbsoluteFiles", { "../a.quillfold", "/b.quillfold" },
             { { "/a.quillfold", "/b.quillfold" } } }),
+    caseName);
+
+class HiddenTest : public ::testing::TestWithParam<CommandLineCase>
+{};
+
+// --hidden starts with the windows hidden, and keeps the rest of the request.
+TEST_P(HiddenTest, StartsWithTheWindowsHiddenAndKeepsTheRequest)
+{
+    const CommandLine line = parseCommandLine(
+        QStringList { "quillfold", "--hidden" } + GetParam().arguments, QDir("/work"));
+    EXPECT_EQ(line.error, QString());
+    EXPECT_TRUE(line.startHidden);
+    EXPECT_EQ(line.request, GetParam().request);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, HiddenTest,
+    ::testing::Values(CommandLineCase { "Alone", {}, {} },
+        CommandLineCase { "WithPaneAndFile", { "--pane", "todo", "day.quillfold" },
+            { { "/work/day.quillfold" }, Pane::Todo } }),
     caseName);
 
 class FaultTest : public ::testing::TestWithParam<CommandLineCase>
@@ -55,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, FaultTest,
 TEST(CommandLine, HelpNamesTheOptionsAndWhatCrashReportsHold)
 {
     const CommandLine line = parseCommandLine({ "quillfold", "--help" }, QDir());
-    const char *phrases[] = { "--pane <doing|todo|distractions>", "--version",
+    const char *phrases[] = { "--pane <doing|todo|distractions>", "--version", "--hidden",
         "~/.local/share/quillfold/crash-reports", "never holds a document's text",
         "QUILLFOLD_CRASH_REPORT_ENDPOINT", "Send Crash Reports" };
     for (const char *phrase : phrases)

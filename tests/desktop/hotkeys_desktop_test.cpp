@@ -93,6 +93,26 @@ TEST_F(HotKeysDesktop, HotKeysAndASecondStartBringEveryWindowForwardWithTheirPan
     EXPECT_EQ(session.standardError().count("Document::enableWindow invoked"), 6);
 }
 
+// As the autostart entry starts it at login.
+TEST_F(HotKeysDesktop, AHiddenStartShowsNoWindowUntilAHotKeyBringsItForward)
+{
+    const QString a = document("a.quillfold");
+    session.start({ "--hidden", a });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.standardError().contains("started with every window hidden"); },
+        deadlineMs))
+        << "the start did not finish";
+    EXPECT_EQ(session.visibleWindows("Quillfold"), QStringList());
+
+    session.xdotool({ "key", "ctrl+shift+l" });
+    waitForWindows(1);
+    session.type("L");
+    session.xdotool({ "key", "ctrl+s" });
+    session.xdotool({ "key", "ctrl+q" });
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(saved(a), documentFile("- task", "buy milk", "Lnote"));
+}
+
 TEST_F(HotKeysDesktop, AHotKeyTakenByAnotherProgramLeavesTheOthersWorking)
 {
     QProcess holder;
