@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "appdelegate.h"
 
+#include "autostart.h"
+#include "base/commandprogram.h"
 #include "base/logging.h"
 #include "crash/crashreporter.h"
+#include "document/document.h"
 #include "document/documentcontroller.h"
 #include "document/newday.h"
 #include "document/settingskeys.h"
@@ -20,9 +23,12 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
     : QObject(parent)
     , m_settings(settings)
     , m_documentController(new DocumentController(settings, prompts, this))
+    , m_autostart(new Autostart(Autostart::defaultEntryPath(), commandProgram(), prompts, this))
     , m_startCrashReporting(std::move(startCrashReporting))
 {
     new NewDay(m_documentController, &QDate::currentDate, this);
+    connect(m_documentController, &DocumentController::documentOpened, m_autostart,
+        [this](Document *document) { m_autostart->serve(document->window()); });
     connect(m_documentController, &DocumentController::lastDocumentClosed,
         QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::commitData,

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class Autostart;
 class CrashReporter;
 class DocumentController;
 class DocumentPrompts;
@@ -30,6 +31,9 @@ public:
         QObject *parent = nullptr);
 
     DocumentController *documentController() const { return m_documentController; }
+
+    /// File > Start at Login, for every menu that offers it.
+    Autostart *autostart() const { return m_autostart; }
 
     /// Registers the hot keys, starts crash reporting and opens the start documents of the
     /// request; with `hidden`, their windows stay hidden until something brings them forward.
@@ -64,5 +68,6 @@ public slots:
 private:
     QSettings *m_settings;
     DocumentController *m_documentController;
+    Autostart *m_autostart;
     StartCrashReporting m_startCrashReporting;
 };

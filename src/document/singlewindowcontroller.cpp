@@ -78,6 +78,11 @@ void SingleWindowController::setCountdownCommands(const QList<QAction *> &comman
     m_viewController->setCountdownCommands(commands);
 }
 
+void SingleWindowController::setStartAtLoginChecked(bool checked)
+{
+    m_ui->startAtLoginAction->setChecked(checked);
+}
+
 void SingleWindowController::setUpFileActions()
 {
     const std::pair<QAction *, void (SingleWindowController::*)()> requests[] = {
@@ -94,6 +99,11 @@ void SingleWindowController::setUpFileActions()
         FocusReturn::onTrigger(action, this, [this, request] { (this->*request)(); });
     connect(m_ui->openRecentMenu, &QMenu::aboutToShow, this,
         [this] { emit recentMenuAboutToShow(m_ui->openRecentMenu); });
+    connect(
+        m_ui->fileMenu, &QMenu::aboutToShow, this, &SingleWindowController::fileMenuAboutToShow);
+    QAction *startAtLogin = m_ui->startAtLoginAction;
+    FocusReturn::onTrigger(startAtLogin, this,
+        [this, startAtLogin] { emit startAtLoginRequested(startAtLogin->isChecked()); });
 }
 
 void SingleWindowController::changeEvent(QEvent *event)

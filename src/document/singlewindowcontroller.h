@@ -44,6 +44,9 @@ public:
     /// menu of a duration link.
     void setCountdownCommands(const QList<QAction *> &commands);
 
+    /// Shows File > Start at Login checked, or not.
+    void setStartAtLoginChecked(bool checked);
+
 signals:
     /// The user asked to close the window, or its document; whoever owns it decides.
     void closeRequested();
@@ -58,6 +61,12 @@ signals:
 
     /// File > Open Recent is about to show: the moment to fill it.
     void recentMenuAboutToShow(QMenu *menu);
+
+    /// The File menu is about to show: the moment to show the state of its commands.
+    void fileMenuAboutToShow();
+
+    /// The user chose File > Start at Login: to start at login, or no longer.
+    void startAtLoginRequested(bool enabled);
 
     /// The window became the active window.
     void activated();

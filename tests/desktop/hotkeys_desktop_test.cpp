@@ -5,8 +5,11 @@
 #include "printers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,11 +96,40 @@ TEST_F(HotKeysDesktop, HotKeysAndASecondStartBringEveryWindowForwardWithTheirPan
     EXPECT_EQ(session.standardError().count("Document::enableWindow invoked"), 6);
 }
 
-// As the autostart entry starts it at login.
-TEST_F(HotKeysDesktop, AHiddenStartShowsNoWindowUntilAHotKeyBringsItForward)
+// Start at Login writes an entry; what its Exec key runs claims the hot keys and shows nothing
+// until one of them is pressed.
+TEST_F(HotKeysDesktop, StartAtLoginStartsHiddenUntilAHotKeyBringsAWindowForward)
 {
     const QString a = document("a.quillfold");
-    session.start({ "--hidden", a });
+    session.start({ a });
+    waitForWindows(1);
+    // The menu is a window of the program's class, without a name of its own.
+    session.xdotool({ "key", "alt+f" });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return session.xdotool({ "search", "--onlyvisible", "--class", "quillfold" })
+                       .split('\n', Qt::SkipEmptyParts)
+                       .size()
+                == 2;
+        },
+        deadlineMs))
+        << "Alt+F opened no File menu";
+    session.xdotool({ "key", "l" });
+    const QString entry
+        = session.home().filePath("config/autostart/org.quillfold.Quillfold.desktop");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(entry); }, deadlineMs))
+        << "File > Start at Login wrote no entry";
+    session.xdotool({ "key", "ctrl+q" });
+    ASSERT_EQ(session.waitForExit(), 0);
+
+    // A build folder is not on PATH, so the entry names this program by its path.
+    const QStringList lines = QString::fromUtf8(readFile(entry)).split('\n');
+    const auto exec = std::find_if(
+        lines.cbegin(), lines.cend(), [](const QString &line) { return line.startsWith("Exec="); });
+    ASSERT_NE(exec, lines.cend());
+    const QStringList command = exec->mid(5).split(' ');
+    ASSERT_EQ(command.first(), QFileInfo(QUILLFOLD_BINARY).canonicalFilePath());
+    session.start(command.mid(1));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return session.standardError().contains("started with every window hidden"); },
         deadlineMs))
@@ -110,7 +142,7 @@ TEST_F(HotKeysDesktop, AHiddenStartShowsNoWindowUntilAHotKeyBringsItForward)
     session.xdotool({ "key", "ctrl+s" });
     session.xdotool({ "key", "ctrl+q" });
     EXPECT_EQ(session.waitForExit(), 0);
-    EXPECT_EQ(saved(a), documentFile("- task", "buy milk", "Lnote"));
+    EXPECT_EQ(readFile(a), documentFile("- task", "buy milk", "Lnote"));
 }
 
 TEST_F(HotKeysDesktop, AHotKeyTakenByAnotherProgramLeavesTheOthersWorking)
