@@ -43,7 +43,9 @@ inline void PrintTo(const TextRange &range, std::ostream *os)
 inline void PrintTo(const StartRequest &request, std::ostream *os)
 {
     *os << '{' << request.files.join(", ").toStdString() << "; pane "
-        << (request.pane ? paneName(*request.pane).toStdString() : "none") << '}';
+        << (request.pane ? paneName(*request.pane).toStdString() : "none") << "; token "
+        << request.activationToken.toStdString() << "; startup id "
+        << request.startupId.toStdString() << '}';
 }
 
 /// Names each row of a table of cases (INSTANTIATE_TEST_SUITE_P) after its `name`.

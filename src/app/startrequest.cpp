@@ -5,11 +5,30 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 
 namespace {
 
 const QString filesKey = QStringLiteral("files");
 const QString paneKey = QStringLiteral("pane");
+const QString activationTokenKey = QStringLiteral("activationToken");
+const QString startupIdKey = QStringLiteral("startupId");
+
+void insertToken(QJsonObject &object, const QString &key, const QString &token)
+{
+    if (!token.isEmpty())
+        object.insert(key, token);
+}
+
+// A token that is there must be a string; none at all is an empty one.
+std::optional<QString> decodeToken(const QJsonValue &value)
+{
+    if (value.isUndefined())
+        return QString();
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
 
 std::optional<QStringList> decodeFiles(const QJsonValue &value)
 {
@@ -34,6 +53,8 @@ QByteArray encodeStartRequest(const StartRequest &request)
     object.insert(filesKey, QJsonArray::fromStringList(request.files));
     if (request.pane)
         object.insert(paneKey, paneName(*request.pane));
+    insertToken(object, activationTokenKey, request.activationToken);
+    insertToken(object, startupIdKey, request.startupId);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -55,5 +76,18 @@ std::optional<StartRequest> decodeStartRequest(const QByteArray &message)
         if (!request.pane)
             return std::nullopt;
     }
+    const std::optional<QString> activationToken = decodeToken(object.value(activationTokenKey));
+    const std::optional<QString> startupId = decodeToken(object.value(startupIdKey));
+    if (!activationToken || !startupId)
+        return std::nullopt;
+    request.activationToken = *activationToken;
+    request.startupId = *startupId;
+    return request;
+}
+
+StartRequest withLauncherTokens(StartRequest request, const QProcessEnvironment &environment)
+{
+    request.activationToken = environment.value(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    request.startupId = environment.value(QStringLiteral("DESKTOP_STARTUP_ID"));
     return request;
 }

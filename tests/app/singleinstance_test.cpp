@@ -137,7 +137,9 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsRequestToTheRunningOne)
 {
     EXPECT_EQ(SingleInstance::sendToRunning(path, {}), SingleInstance::Handover::NoInstance);
     ASSERT_TRUE(running.listen());
-    const StartRequest request { { "/home/ana/day.quillfold" }, Pane::Todo };
+    // The launcher's tokens travel with the request, for the running one to take the focus.
+    const StartRequest request { { "/home/ana/day.quillfold" }, Pane::Todo, "wayland-token",
+        "launcher-1234-host-quillfold-0_TIME56789" };
     EXPECT_EQ(handOver(request), request);
     EXPECT_EQ(QFile::permissions(path)
             & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
