@@ -9,6 +9,7 @@
 #include "document/documentcontroller.h"
 #include "document/newday.h"
 #include "document/settingskeys.h"
+#include "launcheractivation.h"
 #include "recovery/recoveryfilestore.h"
 #include "startrequest.h"
 
@@ -101,6 +102,8 @@ void AppDelegate::terminate(int signal)
 
 void AppDelegate::openRequest(const StartRequest &request)
 {
+    qCDebug(lcQuillfold) << "a later start asks for" << request.files.size() << "files";
+    useLauncherActivation(request);
     for (const QString &file : request.files)
         m_documentController->openDocument(file);
     if (request.pane)

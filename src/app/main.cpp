@@ -4,6 +4,7 @@
 #include "base/applicationid.h"
 #include "commandline.h"
 #include "crash/crashreporter.h"
+#include "displaylessstart.h"
 #include "document/dialogprompts.h"
 #include "document/documentcontroller.h"
 #include "focuschangeactivation.h"
@@ -13,21 +14,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-/// The command line as given, for the answers that need no display.
-QStringList givenArguments(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
 
 /// Says on standard error and in a message box why this start ends without running.
 int refuseStart(const QString &reason)
@@ -42,14 +35,12 @@ int refuseStart(const QString &reason)
 int main(int argc, char *argv[])
 {
     CrashReporter::markLaunchStart();
-    // --help and --version are answered before the display is opened, so that they work where
-    // there is none. Qt's own options (-platform ...) are known only to the application, which
-    // reads the command line once more below.
-    if (const CommandLine early = parseCommandLine(givenArguments(argc, argv), QDir::current());
-        !early.output.isEmpty()) {
-        std::fputs(qPrintable(early.output), stdout);
-        return 0;
-    }
+    // A start that hands its request to the running program ends before it opens the display,
+    // so that a hot key bound to `quillfold --pane ...` is answered at once.
+    if (const std::optional<int> exitCode = startWithoutDisplay(argc, argv))
+        return *exitCode;
+    // Read before the display is opened: Qt takes the startup id out of the environment.
+    const QProcessEnvironment launcher = QProcessEnvironment::systemEnvironment();
     QApplication app(argc, argv);
     stopActivationOnFocusChange();
     setApplicationNames();
@@ -66,7 +57,7 @@ int main(int argc, char *argv[])
     }
     // Claimed before any document is made: documents offer the recovery files they find.
     SingleInstance instance(SingleInstance::defaultSocketPath(), InstanceLock::defaultPath());
-    switch (instance.claim(commandLine.request)) {
+    switch (instance.claim(withLauncherTokens(commandLine.request, launcher))) {
     case SingleInstance::Handover::Taken:
         return 0;
     case SingleInstance::Handover::Unanswered:
