@@ -9,6 +9,7 @@
 #include "document/documentcontroller.h"
 #include "document/newday.h"
 #include "document/settingskeys.h"
+#include "document/singlewindowcontroller.h"
 #include "launcheractivation.h"
 #include "recovery/recoveryfilestore.h"
 #include "startrequest.h"
@@ -103,11 +104,22 @@ void AppDelegate::terminate(int signal)
 void AppDelegate::openRequest(const StartRequest &request)
 {
     qCDebug(lcQuillfold) << "a later start asks for" << request.files.size() << "files";
-    useLauncherActivation(request);
+    LauncherActivation::offerToken(request);
     for (const QString &file : request.files)
         m_documentController->openDocument(file);
     if (request.pane)
         m_documentController->activatePane(*request.pane);
     else if (request.files.isEmpty())
         m_documentController->showWindows();
+    LauncherActivation::announceStartup(request, shownWindows());
+}
+
+QList<QWindow *> AppDelegate::shownWindows() const
+{
+    QList<QWindow *> windows;
+    for (const Document *document : m_documentController->documents()) {
+        if (document->window()->isVisible())
+            windows.append(document->window()->windowHandle());
+    }
+    return windows;
 }

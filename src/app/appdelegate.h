@@ -11,6 +11,7 @@ class DocumentController;
 class DocumentPrompts;
 class QSessionManager;
 class QSettings;
+class QWindow;
 struct StartRequest;
 
 /// Starts the application: makes the document controller before any document, claims the
@@ -66,6 +67,9 @@ public slots:
     void openRequest(const StartRequest &request);
 
 private:
+    /// The document windows that are shown.
+    QList<QWindow *> shownWindows() const;
+
     QSettings *m_settings;
     DocumentController *m_documentController;
     Autostart *m_autostart;

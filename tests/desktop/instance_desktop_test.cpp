@@ -142,6 +142,38 @@ TEST_F(InstanceDesktopTest, AStartThatCannotReachTheRunningOneSaysSoAndEnds)
     first.waitForFinished();
 }
 
+// The launcher's startup id goes on the window that the second start brings forward, where the
+// window manager finds the time of the launch.
+TEST_F(InstanceDesktopTest, ASecondStartHandsItsStartupIdToTheWindow)
+{
+    QProcess first;
+    startFirst(first, session.environment());
+    const QStringList windows = session.visibleWindows("Untitled");
+    ASSERT_EQ(windows.size(), 1);
+    const QString startupId = QStringLiteral("launcher-42-host-quillfold-0_TIME1234");
+    QProcessEnvironment launched = session.environment();
+    launched.insert("DESKTOP_STARTUP_ID", startupId);
+    QProcess second;
+    second.setProcessEnvironment(launched);
+    second.start(QStringLiteral(QUILLFOLD_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(20000)) << "the second start did not end";
+    EXPECT_EQ(second.exitCode(), 0);
+
+    const auto noted = [&] {
+        QProcess xprop;
+        xprop.setProcessEnvironment(session.environment());
+        xprop.start("xprop", { "-id", windows.first(), "_NET_STARTUP_ID" });
+        xprop.waitForFinished(20000);
+        return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    };
+    const QString expected = QStringLiteral("_NET_STARTUP_ID(UTF8_STRING) = \"%1\"").arg(startupId);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noted() == expected; }, 20000))
+        << noted().toStdString();
+
+    first.kill();
+    first.waitForFinished();
+}
+
 INSTANTIATE_TEST_SUITE_P(InstanceDesktop, InstanceDesktop, ::testing::Bool(),
     [](const auto &info) { return info.param ? "DeepRuntimeFolder" : "SessionRuntimeFolder"; });
 
