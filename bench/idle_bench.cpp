@@ -7,6 +7,8 @@
 // there its window is truly the active one, its X connection's thread is counted too, and Esc
 // reaches it as a key press from the X server, the only way the program allows to hide it.
 #include "content/filecodec.h"
+#include "externalprogram.h"
+#include "privatexserver.h"
 #include "programhome.h"
 #include "targetreporter.h"
 
@@ -36,32 +38,19 @@ constexpr auto settleShown = 12s;
 constexpr auto settleHidden = 3s;
 constexpr auto measured = 30s;
 constexpr int deadlineMs = 30000;
+constexpr std::chrono::milliseconds deadline { deadlineMs };
 
 const QString documentName = QStringLiteral("day.quillfold");
 
 bool waitFor(const std::function<bool()> &condition)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.hasExpired(deadlineMs))
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
+    return waitUntil(condition, deadline, 100ms);
 }
 
-// Runs a program to its end and gives what it printed; empty when it failed.
 QString run(const QString &program, const QStringList &arguments,
     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(deadlineMs) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return runToEnd(program, arguments, environment, deadline);
 }
 
 // A home of the program's own, on the private X server.
@@ -213,16 +202,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    const QString xserver = home.filePath(QStringLiteral("xserver"));
-    const QString display = run(QStringLiteral(QUILLFOLD_XSERVER), { "start", xserver });
-    if (display.isEmpty()) {
+    const PrivateXServer xserver(home.filePath(QStringLiteral("xserver")));
+    if (xserver.display().isEmpty()) {
         reportUnmeasured("no X server could be started");
         return 1;
     }
-    QFile load(QStringLiteral("/proc/loadavg"));
-    if (load.open(QIODevice::ReadOnly))
-        std::fprintf(stderr, "load average: %s\n", load.readAll().trimmed().constData());
-    const bool met = measureIdle(home, display);
-    run(QStringLiteral(QUILLFOLD_XSERVER), { "stop", xserver });
-    return met ? 0 : 1;
+    printLoadAverage();
+    return measureIdle(home, xserver.display()) ? 0 : 1;
 }
