@@ -2,8 +2,10 @@
 #include "singleinstance.h"
 
 #include "base/logging.h"
+#include "handover.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,30 +13,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#ifdef Q_OS_LINUX
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr int connectTimeoutMs = 1000;
 const QByteArray taken = QByteArrayLiteral("ok\n");
 
-// Only the user's own processes may hand requests over, and only to the user's own program. A
-// socket file's permissions say so too; an abstract socket has none, and this is all there is.
 bool isOwnUser(const QLocalSocket *socket)
 {
-#ifdef Q_OS_LINUX
-    ucred peer {};
-    socklen_t size = sizeof peer;
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-        return false;
-    return peer.uid == geteuid();
-#else
-    Q_UNUSED(socket);
-    return true;
-#endif
+    return isOwnUserPeer(int(socket->socketDescriptor()));
 }
 
 // Where no abstract name is noted, nothing listens.
@@ -71,25 +57,14 @@ SingleInstance::SingleInstance(const QString &socketPath, const QString &lockPat
 QString SingleInstance::defaultSocketPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-        .filePath(QStringLiteral("quillfold.socket"));
+        .filePath(QString::fromLatin1(socketFileName));
 }
 
 SingleInstance::Handover SingleInstance::sendToRunning(
     const QString &socketPath, const StartRequest &request)
 {
-    QLocalSocket socket;
-    const SocketAddress address = socketAddress(socketPath);
-    if (!connectTo(socket, address))
-        return Handover::NoInstance;
-    // The request names the user's files; another user's program learns nothing of them. It
-    // can hold an abstract name only once the user's program that noted it ended: this start
-    // listens on a fresh one.
-    if (!isOwnUser(&socket))
-        return address.isAbstract ? Handover::NoInstance : Handover::Unreachable;
-    socket.write(encodeStartRequest(request) + '\n');
-    socket.flush();
-    while (!socket.canReadLine() && socket.waitForReadyRead(requestTimeoutMs)) {}
-    return socket.readLine() == taken ? Handover::Taken : Handover::Unanswered;
+    return handOver(handoverAddress(QFile::encodeName(socketPath).toStdString()),
+        encodeStartRequest(request).toStdString(), requestTimeoutMs);
 }
 
 SingleInstance::Handover SingleInstance::claim(const StartRequest &request)

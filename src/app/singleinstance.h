@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "handover.h"
 #include "instancelock.h"
 #include "socketaddress.h"
 #include "startrequest.h"
@@ -22,19 +23,14 @@ public:
     /// The longest request accepted; a longer one is dropped unread.
     static constexpr qint64 maxRequestSize = 256 * 1024;
     /// How long a peer may take to send its request, and a sender waits for the answer.
-    static constexpr int requestTimeoutMs = 5000;
+    static constexpr int requestTimeoutMs = handoverTimeoutMs;
 
-    /// What became of a request handed to the running program.
-    enum class Handover {
-        Taken,
-        /// No program runs: this one holds the instance lock and listens for later starts.
-        NoInstance,
-        Unanswered,
-        /// This start can neither hand its request over nor run: the socket cannot be made,
-        /// another user's program holds its address, or another program that cannot be
-        /// reached holds the instance lock.
-        Unreachable,
-    };
+    /// What became of a request handed to the running program. From claim(), NoInstance also
+    /// says that this start now holds the instance lock and listens for later starts, and
+    /// Unreachable that it can neither hand its request over nor run: the socket cannot be
+    /// made, another user's program holds its address, or another program that cannot be
+    /// reached holds the instance lock.
+    using Handover = HandoverResult;
 
     SingleInstance(const QString &socketPath, const QString &lockPath, QObject *parent = nullptr);
 

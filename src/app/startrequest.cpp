@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "startrequest.h"
 
+#include "handover.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,12 +15,6 @@ const QString filesKey = QStringLiteral("files");
 const QString paneKey = QStringLiteral("pane");
 const QString activationTokenKey = QStringLiteral("activationToken");
 const QString startupIdKey = QStringLiteral("startupId");
-
-void insertToken(QJsonObject &object, const QString &key, const QString &token)
-{
-    if (!token.isEmpty())
-        object.insert(key, token);
-}
 
 // A token that is there must be a string; none at all is an empty one.
 std::optional<QString> decodeToken(const QJsonValue &value)
@@ -40,22 +36,24 @@ std::optional<QStringList> decodeFiles(const QJsonValue &value)
     for (const QJsonValue &file : value.toArray()) {
         if (!file.isString() || !QDir::isAbsolutePath(file.toString()))
             return std::nullopt;
-        files.append(file.toString());
+        files.append(QDir::cleanPath(file.toString()));
     }
     return files;
 }
 
 } // namespace
 
+// Written as the launcher writes it, which runs before any Qt library is loaded.
 QByteArray encodeStartRequest(const StartRequest &request)
 {
-    QJsonObject object;
-    object.insert(filesKey, QJsonArray::fromStringList(request.files));
+    HandoverRequest message;
+    for (const QString &file : request.files)
+        message.files.push_back(file.toStdString());
     if (request.pane)
-        object.insert(paneKey, paneName(*request.pane));
-    insertToken(object, activationTokenKey, request.activationToken);
-    insertToken(object, startupIdKey, request.startupId);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+        message.pane = paneName(*request.pane).toStdString();
+    message.activationToken = request.activationToken.toStdString();
+    message.startupId = request.startupId.toStdString();
+    return QByteArray::fromStdString(encodeHandoverRequest(message));
 }
 
 std::optional<StartRequest> decodeStartRequest(const QByteArray &message)

@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(DisplaylessStart, DisplaylessStart,
         StartCase { "FileHandedOver", { "HOME/day.quillfold" }, noPlatform, 0, {}, {}, true },
         StartCase {
             "MissingFileHandedOver", { "HOME/gone.quillfold" }, noPlatform, 0, {}, {}, true },
+        // Left by the launcher to the application, which hands it over before the display.
+        StartCase { "FileAfterEndOfOptionsHandedOver", { "--", "HOME/day.quillfold" }, noPlatform,
+            0, {}, {}, true },
         StartCase { "Version", { "--version" }, noPlatform, 0, "quillfold ", {}, false },
         StartCase {
             "Help", { "--help" }, noPlatform, 0, "--pane <doing|todo|distractions>", {}, false },

@@ -77,6 +77,7 @@ dpkg-deb -x "$deb" "$work/root"
 (cd "$work/root" && find . ! -type d | sort) >"$work/files"
 {
   echo ./usr/bin/quillfold
+  echo "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/quillfold/libquillfold-application.so"
   echo "./usr/share/applications/$id.desktop"
   echo ./usr/share/doc/quillfold/changelog.gz
   echo ./usr/share/doc/quillfold/copyright
