@@ -33,14 +33,17 @@ int refuseStart(const QString &reason)
 } // namespace
 
 // Run by the launcher, which loads this library only when no running program took its request.
-extern "C" int quillfoldMain(int argc, char *argv[])
+extern "C" int quillfoldMain(int argc, char *argv[], bool triedHandover)
 {
     CrashReporter::markLaunchStart();
     // The launcher hands the commonest requests over itself; those it leaves to the application
     // (`quillfold -- FILE`, or a start without a runtime folder in its environment) are handed
-    // over before the display is opened all the same.
-    if (const std::optional<int> exitCode = startWithoutDisplay(argc, argv))
-        return *exitCode;
+    // over before the display is opened all the same. One that the launcher tried is not sent
+    // again here: a running program that did not answer would keep this start waiting twice.
+    if (!triedHandover) {
+        if (const std::optional<int> exitCode = startWithoutDisplay(argc, argv))
+            return *exitCode;
+    }
     // Read before the display is opened: Qt takes the startup id out of the environment.
     const QProcessEnvironment launcher = QProcessEnvironment::systemEnvironment();
     QApplication app(argc, argv);

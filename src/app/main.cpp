@@ -6,7 +6,8 @@
 
 int main(int argc, char *argv[])
 {
-    if (handOverQuickly(argc, argv))
+    const std::optional<HandoverResult> handover = handOverQuickly(argc, argv);
+    if (handover == HandoverResult::Taken)
         return 0;
-    return runApplication(argc, argv);
+    return runApplication(argc, argv, handover.has_value());
 }

@@ -65,36 +65,35 @@ std::optional<HandoverRequest> quickRequest(
     return request;
 }
 
-bool handOverQuickly(int argc, char *argv[])
+std::optional<HandoverResult> handOverQuickly(int argc, char *argv[])
 {
     const std::string runtimeFolder = environmentValue("XDG_RUNTIME_DIR");
     const std::string folder = workingFolder();
     if (runtimeFolder.empty() || runtimeFolder.front() != '/' || folder.empty())
-        return false;
+        return std::nullopt;
     std::optional<HandoverRequest> request
         = quickRequest(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), folder);
     if (!request)
-        return false;
+        return std::nullopt;
     request->activationToken = environmentValue("XDG_ACTIVATION_TOKEN");
     request->startupId = environmentValue("DESKTOP_STARTUP_ID");
     return handOver(handoverAddress(runtimeFolder + '/' + socketFileName),
-               encodeHandoverRequest(*request), handoverTimeoutMs)
-        == HandoverResult::Taken;
+        encodeHandoverRequest(*request), handoverTimeoutMs);
 }
 
-int runApplication(int argc, char *argv[])
+int runApplication(int argc, char *argv[], bool triedHandover)
 {
     void *application = nullptr;
     for (const char *place : { applicationLibrary, installedApplicationLibrary }) {
         if (!application)
             application = ::dlopen((launcherFolder() + place).c_str(), RTLD_NOW | RTLD_LOCAL);
     }
-    using Main = int (*)(int, char **);
+    using Main = int (*)(int, char **, bool);
     const auto run
         = application ? reinterpret_cast<Main>(::dlsym(application, "quillfoldMain")) : nullptr;
     if (!run) {
         std::fprintf(stderr, "quillfold: the application cannot be loaded: %s\n", ::dlerror());
         return 127;
     }
-    return run(argc, argv);
+    return run(argc, argv, triedHandover);
 }

@@ -19,8 +19,10 @@ std::optional<HandoverRequest> quickRequest(
     const std::vector<std::string> &arguments, const std::string &workingFolder);
 
 /// Hands the command line's request, with the launcher's tokens from the environment, to the
-/// running program in the user's runtime folder; whether that program took it.
-bool handOverQuickly(int argc, char *argv[]);
+/// running program in the user's runtime folder, and gives what became of it; none when the
+/// command line, or a start without a runtime folder, is the application's.
+std::optional<HandoverResult> handOverQuickly(int argc, char *argv[]);
 
-/// Loads the application and runs it with the command line, giving its exit code.
-int runApplication(int argc, char *argv[]);
+/// Loads the application and runs it with the command line, giving its exit code. `triedHandover`
+/// tells it that the launcher has already tried to hand the command line's request over.
+int runApplication(int argc, char *argv[], bool triedHandover);
