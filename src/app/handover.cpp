@@ -150,9 +150,15 @@ std::string answerLine(int fd, int timeoutMs)
 // socket file's permissions say so too; an abstract socket has none, and this is all there is.
 bool isOwnUserPeer(int fd)
 {
+#ifdef __linux__
     ucred peer {};
     socklen_t size = sizeof peer;
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+#else
+    uid_t user = 0;
+    gid_t group = 0;
+    return ::getpeereid(fd, &user, &group) == 0 && user == ::geteuid();
+#endif
 }
 
 std::string abstractNamePrefix()
