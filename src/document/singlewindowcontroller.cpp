@@ -95,8 +95,10 @@ void SingleWindowController::setUpFileActions()
         { m_ui->closeAction, &SingleWindowController::closeRequested },
         { m_ui->quitAction, &SingleWindowController::quitRequested },
     };
-    for (const auto &[action, request] : requests)
-        FocusReturn::onTrigger(action, this, [this, request] { (this->*request)(); });
+    for (const auto &entry : requests) {
+        const auto request = entry.second;
+        FocusReturn::onTrigger(entry.first, this, [this, request] { (this->*request)(); });
+    }
     connect(m_ui->openRecentMenu, &QMenu::aboutToShow, this,
         [this] { emit recentMenuAboutToShow(m_ui->openRecentMenu); });
     connect(
