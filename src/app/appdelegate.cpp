@@ -54,6 +54,7 @@ void AppDelegate::applicationDidFinishLaunching(const StartRequest &request, boo
         qCDebug(lcQuillfold) << "started with every window hidden";
     if (request.pane)
         m_documentController->activatePane(*request.pane);
+    m_documentController->restoreCountdown();
 }
 
 CrashReporter *AppDelegate::startCrashReporting(const QSettings &settings)

@@ -47,16 +47,26 @@ bool Countdown::findTray()
 
 void Countdown::start(qint64 seconds, const QString &itemName)
 {
-    m_currentItemName = itemName;
-    m_inTray = findTray();
     const qint64 limit = (std::numeric_limits<qint64>::max() - m_clock()) / 1000;
-    m_duration = qBound(qint64(0), seconds, limit) * 1000;
-    m_deadline = m_clock() + m_duration;
+    const qint64 duration = qBound(qint64(0), seconds, limit) * 1000;
+    startPartWay(duration, duration, itemName, false);
+}
+
+void Countdown::startPartWay(
+    qint64 leftMs, qint64 durationMs, const QString &itemName, bool paused, const QString &note)
+{
+    m_currentItemName = itemName;
+    m_alertNote = note;
+    m_inTray = findTray();
+    const qint64 limit = std::numeric_limits<qint64>::max() - m_clock();
+    m_pausedLeft = qBound(qint64(0), leftMs, limit);
+    m_duration = qBound(m_pausedLeft, durationMs, limit);
+    m_deadline = m_clock() + m_pausedLeft;
     m_running = true;
-    m_paused = false;
+    m_paused = paused && m_pausedLeft > 0;
     m_shownTime.clear();
     emit stateChanged();
-    tick();
+    m_paused ? showLeft() : tick();
     // Shown only once it has its picture, and not at all when the alert came at once.
     if (m_statusItem && m_running)
         m_statusItem->setVisible(m_inTray);
@@ -107,6 +117,7 @@ void Countdown::addTime(qint64 seconds)
     m_duration += added;
     (m_paused ? m_pausedLeft : m_deadline) += added;
     m_paused ? showLeft() : tick();
+    emit stateChanged();
 }
 
 void Countdown::stop()
@@ -183,7 +194,7 @@ void Countdown::finish()
     m_timer.stop();
     emit timeIsUp();
     m_alerting = true;
-    const bool more = m_alert(m_currentItemName);
+    const bool more = m_alert(m_currentItemName, std::exchange(m_alertNote, QString()));
     m_alerting = false;
     end();
     if (more)
@@ -208,7 +219,9 @@ Countdown &sharedCountdown()
         auto *notification = new DesktopNotification(QDBusConnection::sessionBus(), qApp);
         auto *countdown = new Countdown(
             suspendAwareMilliseconds,
-            [notification](const QString &itemName) { return askTimesUp(*notification, itemName); },
+            [notification](const QString &itemName, const QString &note) {
+                return askTimesUp(*notification, itemName, note);
+            },
             qApp);
         // Pressed once the message is gone, the notification's button starts the five minutes
         // that the message would have, unless another countdown runs by then.

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 class QIcon;
@@ -23,9 +24,10 @@ class Countdown : public QObject
 public:
     /// Milliseconds on a clock that never goes back and goes on while the machine sleeps.
     using Clock = std::function<qint64()>;
-    /// Shows "Time's up" for the item of the countdown and returns when the user has dismissed
-    /// it: true when the user asked for moreSeconds more.
-    using Alert = std::function<bool(const QString &itemName)>;
+    /// Shows "Time's up" for the item of the countdown, with a note where there is one (such as
+    /// when it ran out), and returns when the user has dismissed it: true when the user asked
+    /// for moreSeconds more.
+    using Alert = std::function<bool(const QString &itemName, const QString &note)>;
 
     /// What "Add 5 Minutes" and "5 More Minutes" give.
     static constexpr qint64 moreSeconds = 5 * 60;
@@ -58,6 +60,15 @@ public:
     /// has one now.
     void start(qint64 seconds, const QString &itemName);
 
+    /// Counts down, or stands paused, with `leftMs` of `durationMs` left, as one that ran
+    /// before; with nothing left, alerts at once, with `note`.
+    void startPartWay(qint64 leftMs, qint64 durationMs, const QString &itemName, bool paused,
+        const QString &note = {});
+
+    /// The milliseconds left, and those the countdown started with, time given since included.
+    qint64 millisecondsLeft() const { return std::max<qint64>(left(), 0); }
+    qint64 durationMilliseconds() const { return m_duration; }
+
     /// Shows the whole seconds left, rounded up; at the deadline shows 00:00 and alerts.
     void tick();
 
@@ -89,7 +100,7 @@ signals:
     /// The tray item was clicked: the application's windows should come to the front.
     void trayItemClicked();
 
-    /// The countdown started, paused, resumed or ended.
+    /// The countdown started, paused, resumed, was given more time or ended.
     void stateChanged();
 
     /// The time left, such as "24:59" or "24:59 paused", at the start and whenever it changes; an
@@ -110,6 +121,8 @@ private:
     QString m_currentItemName;
     QString m_shownTime;
     bool m_shownPaused = false;
+    // What the next alert says besides the task.
+    QString m_alertNote;
     qint64 m_deadline = 0;
     // The milliseconds left while paused.
     qint64 m_pausedLeft = 0;

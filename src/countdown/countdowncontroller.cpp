@@ -5,12 +5,37 @@
 #include "parseduration.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMenu>
+#include <QSettings>
 #include <QSystemTrayIcon>
 
-CountdownController::CountdownController(Factory make, QObject *parent)
+namespace {
+
+const QString taskKey = QStringLiteral("countdown/task");
+const QString durationKey = QStringLiteral("countdown/durationMs");
+const QString deadlineKey = QStringLiteral("countdown/deadline");
+const QString pausedLeftKey = QStringLiteral("countdown/pausedLeftMs");
+const QString countdownGroup = QStringLiteral("countdown");
+
+// When a countdown ran out: the time of day, with the date unless it is today's.
+QString ranOutAt(const QDateTime &deadline, const QDateTime &now)
+{
+    const QLocale locale;
+    const QDateTime local = deadline.toLocalTime();
+    return local.date() == now.toLocalTime().date()
+        ? locale.toString(local.time(), QLocale::ShortFormat)
+        : locale.toString(local, QLocale::ShortFormat);
+}
+
+} // namespace
+
+CountdownController::CountdownController(
+    Factory make, QSettings *settings, WallClock wallClock, QObject *parent)
     : QObject(parent)
     , m_make(std::move(make))
+    , m_settings(settings)
+    , m_wallClock(std::move(wallClock))
     , m_pause(new QAction(this))
     , m_addTime(new QAction(tr("Add 5 Minutes"), this))
     , m_stop(new QAction(tr("Stop Countdown"), this))
@@ -42,6 +67,48 @@ void CountdownController::start(const QString &duration, const QString &task)
     countdown().start(parseDuration(duration), task);
 }
 
+void CountdownController::restoreLater()
+{
+    QMetaObject::invokeMethod(this, &CountdownController::restore, Qt::QueuedConnection);
+}
+
+// Read before the countdown is made: a run that never had one costs nothing here either.
+void CountdownController::restore()
+{
+    if (!m_settings->contains(taskKey))
+        return;
+    const QString task = m_settings->value(taskKey).toString();
+    const qint64 duration = m_settings->value(durationKey).toLongLong();
+    if (m_settings->contains(pausedLeftKey)) {
+        countdown().startPartWay(
+            m_settings->value(pausedLeftKey).toLongLong(), duration, task, true);
+        return;
+    }
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_wallClock(), Qt::UTC);
+    const QDateTime deadline
+        = QDateTime::fromMSecsSinceEpoch(m_settings->value(deadlineKey).toLongLong(), Qt::UTC);
+    const qint64 left = now.msecsTo(deadline);
+    countdown().startPartWay(left, duration, task, false,
+        left > 0 ? QString()
+                 : tr("It ran out at %1, while Quillfold was not running.")
+                       .arg(ranOutAt(deadline, now)));
+}
+
+// Written through at once: a program killed the next moment still leaves it.
+void CountdownController::save()
+{
+    m_settings->remove(countdownGroup);
+    if (m_countdown->isRunning()) {
+        m_settings->setValue(taskKey, m_countdown->currentItemName());
+        m_settings->setValue(durationKey, m_countdown->durationMilliseconds());
+        if (m_countdown->isPaused())
+            m_settings->setValue(pausedLeftKey, m_countdown->millisecondsLeft());
+        else
+            m_settings->setValue(deadlineKey, m_wallClock() + m_countdown->millisecondsLeft());
+    }
+    m_settings->sync();
+}
+
 QList<QAction *> CountdownController::commands() const
 {
     return { m_pause, m_addTime, m_stop };
@@ -56,6 +123,7 @@ Countdown &CountdownController::countdown()
         connect(
             m_countdown, &Countdown::trayItemClicked, this, &CountdownController::windowsWanted);
         connect(m_countdown, &Countdown::stateChanged, this, &CountdownController::offerCommands);
+        connect(m_countdown, &Countdown::stateChanged, this, &CountdownController::save);
         connect(m_countdown, &Countdown::timeLeftChanged, this, &CountdownController::showTimeLeft);
     }
     return *m_countdown;

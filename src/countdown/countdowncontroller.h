@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 
 #include <functional>
@@ -9,12 +10,14 @@
 class Countdown;
 class QAction;
 class QMenu;
+class QSettings;
 
 /// The application's countdown as the user steers it: started from a duration link, then
 /// paused and resumed, given five more minutes, or stopped, from the tray item's menu, the
 /// windows' Countdown menu or a duration link's context menu. Each command is offered only
 /// where it applies. The countdown is made at its first start, so that one never started costs
-/// nothing.
+/// nothing. What runs is kept in the settings at each change, so that a later start goes on with
+/// it, whatever ended this one.
 class CountdownController : public QObject
 {
     Q_OBJECT
@@ -22,13 +25,21 @@ class CountdownController : public QObject
 public:
     /// Gives the countdown, at the first start.
     using Factory = std::function<Countdown &()>;
+    /// Milliseconds since the epoch on the wall clock, which goes on while no program runs.
+    using WallClock = std::function<qint64()>;
 
-    explicit CountdownController(Factory make, QObject *parent = nullptr);
+    CountdownController(Factory make, QSettings *settings,
+        WallClock wallClock = &QDateTime::currentMSecsSinceEpoch, QObject *parent = nullptr);
     ~CountdownController() override;
 
     /// Starts a countdown of a duration text, such as "25m", for a task; it replaces the one
     /// that runs.
     void start(const QString &duration, const QString &task);
+
+    /// Goes on with the countdown that an earlier run left in the settings, from the event
+    /// loop: with the true time left, or, where it ran out meanwhile, with "Time's up" saying
+    /// when.
+    void restoreLater();
 
     /// Pause or Resume, Add 5 Minutes and Stop, for a menu.
     QList<QAction *> commands() const;
@@ -49,9 +60,13 @@ signals:
 private:
     Countdown &countdown();
     void offerCommands();
+    void save();
+    void restore();
     void showTimeLeft(const QString &timeLeft, bool inTray);
 
     Factory m_make;
+    QSettings *m_settings;
+    WallClock m_wallClock;
     Countdown *m_countdown = nullptr;
     QAction *m_pause;
     QAction *m_addTime;

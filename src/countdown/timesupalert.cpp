@@ -27,14 +27,15 @@ QWidget *frontWindow()
 } // namespace
 
 // Both offer five more minutes, and either answer ends the alert.
-bool askTimesUp(DesktopNotification &notification, const QString &itemName)
+bool askTimesUp(DesktopNotification &notification, const QString &itemName, const QString &note)
 {
+    const QString told = note.isEmpty() ? itemName : itemName + u'\n' + note;
     const QString timesUp = QCoreApplication::translate("Countdown", "Time's up");
     const QString more = QCoreApplication::translate("Countdown", "5 More Minutes");
-    notification.send(timesUp, itemName, more);
+    notification.send(timesUp, told, more);
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), timesUp,
         QMessageBox::NoButton, frontWindow());
-    box.setInformativeText(itemName);
+    box.setInformativeText(told);
     QPushButton *moreButton = box.addButton(more, QMessageBox::AcceptRole);
     QPushButton *ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);

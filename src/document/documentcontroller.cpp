@@ -38,7 +38,8 @@ DocumentController::DocumentController(
           settings, prompts,
           [this] { return m_documents.isEmpty() ? nullptr : m_documents.constFirst()->window(); },
           this))
-    , m_countdown(new CountdownController(sharedCountdown, this))
+    , m_countdown(new CountdownController(
+          sharedCountdown, settings, &QDateTime::currentMSecsSinceEpoch, this))
 {
     connect(m_hotKeys, &PaneHotKeys::activated, this, &DocumentController::activatePane);
     connect(
@@ -236,6 +237,11 @@ void DocumentController::activatePane(Pane pane)
 void DocumentController::startCountdown(const QString &duration, const QString &task)
 {
     m_countdown->start(duration, task);
+}
+
+void DocumentController::restoreCountdown()
+{
+    m_countdown->restoreLater();
 }
 
 void DocumentController::hideApplication()

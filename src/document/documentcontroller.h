@@ -89,6 +89,9 @@ public:
     /// Where the desktop has no tray, each window's title shows the time left while it runs.
     void startCountdown(const QString &duration, const QString &task);
 
+    /// Goes on with the countdown an earlier run left, once the event loop runs.
+    void restoreCountdown();
+
     /// Hides every document window; the application keeps running, and a hot key or a new
     /// start brings the windows back.
     void hideApplication();

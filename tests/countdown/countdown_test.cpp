@@ -27,7 +27,7 @@ protected:
     // The user's answer: five more minutes, or not.
     bool moreWanted = false;
     Countdown countdown { [this] { return now; },
-        [this](const QString &itemName) {
+        [this](const QString &itemName, const QString &) {
             ++alerts;
             alertedItem = itemName;
             duringAlert();

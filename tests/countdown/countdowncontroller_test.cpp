@@ -4,8 +4,11 @@
 #include "printers.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,13 +42,46 @@ protected:
     void trigger(int command) { controller.commands()[command]->trigger(); }
 
     qint64 now = 1000;
+    // The wall clock: 2027-01-04 09:00 UTC.
+    qint64 wallNow = 1799053200000;
     int alerts = 0;
+    QString alertNote;
+    QTemporaryDir settingsDir;
+    QSettings settings { settingsDir.filePath("settings.ini"), QSettings::IniFormat };
     Countdown countdown { [this] { return now; },
-        [this](const QString &) {
+        [this](const QString &, const QString &note) {
             ++alerts;
+            alertNote = note;
             return false;
         } };
-    CountdownController controller { [this]() -> Countdown & { return countdown; } };
+    CountdownController controller { [this]() -> Countdown & { return countdown; }, &settings,
+        [this] { return wallNow; } };
+};
+
+/// A later run's countdown, on the same settings.
+class LaterRun
+{
+public:
+    LaterRun(QSettings &settings, qint64 wallNow)
+        : settings(&settings)
+        , wallNow(wallNow)
+    {
+        controller.restoreLater();
+        QCoreApplication::processEvents();
+    }
+
+    QSettings *settings;
+    qint64 wallNow;
+    int alerts = 0;
+    QString alertNote;
+    Countdown countdown { [] { return qint64(5000); },
+        [this](const QString &, const QString &note) {
+            ++alerts;
+            alertNote = note;
+            return false;
+        } };
+    CountdownController controller { [this]() -> Countdown & { return countdown; }, settings,
+        [this] { return wallNow; } };
 };
 
 // Each command is offered only while a countdown runs; the first pauses or resumes it.
@@ -96,6 +132,46 @@ TEST_F(CountdownControllerTest, TheWindowsAreWantedAtTheEndAndAtAClick)
     countdown.fireTimer();
     EXPECT_EQ(alerts, 1);
     EXPECT_EQ(wanted.count(), 2);
+}
+
+// What runs is in the settings file at once, so that a killed run leaves it; a later run goes on
+// with the true time left, or the same pause.
+TEST_F(CountdownControllerTest, ALaterRunGoesOnWithTheCountdown)
+{
+    controller.start("25m", "Call back");
+    QSettings onDisk(settings.fileName(), QSettings::IniFormat);
+    EXPECT_EQ(onDisk.value("countdown/task").toString(), "Call back");
+    {
+        const LaterRun later(settings, wallNow + 10 * 60 * 1000);
+        EXPECT_TRUE(later.countdown.isRunning());
+        EXPECT_FALSE(later.countdown.isPaused());
+        EXPECT_EQ(later.countdown.shownTime(), "15:00");
+        EXPECT_EQ(later.countdown.currentItemName(), "Call back");
+        EXPECT_EQ(later.alerts, 0);
+    }
+    now += 60 * 1000;
+    countdown.fireTimer();
+    trigger(0);
+    const LaterRun later(settings, wallNow + 3600 * 1000);
+    EXPECT_TRUE(later.countdown.isPaused());
+    EXPECT_EQ(later.countdown.shownTime(), "24:00");
+}
+
+// A countdown that ran out while no program ran says when, once; one stopped leaves nothing.
+TEST_F(CountdownControllerTest, ALaterRunSaysWhenTheTimeRanOut)
+{
+    controller.start("25m", "Call back");
+    const LaterRun later(settings, wallNow + 3600 * 1000);
+    EXPECT_EQ(later.alerts, 1);
+    EXPECT_FALSE(later.countdown.isRunning());
+    EXPECT_TRUE(later.alertNote.startsWith("It ran out at ")) << later.alertNote.toStdString();
+    EXPECT_TRUE(later.alertNote.endsWith(", while Quillfold was not running."));
+    EXPECT_FALSE(settings.contains("countdown/task"));
+    controller.start("25m", "Call back");
+    trigger(2);
+    const LaterRun afterStop(settings, wallNow);
+    EXPECT_FALSE(afterStop.countdown.isRunning());
+    EXPECT_EQ(afterStop.alerts, 0);
 }
 
 } // namespace

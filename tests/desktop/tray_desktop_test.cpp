@@ -29,7 +29,7 @@ TEST_F(TrayDesktop, TheItemShowsWhileACountdownRunsAndHidesAfterTheAlert)
     qint64 now = 0;
     int alerts = 0;
     Countdown countdown([&now] { return now; },
-        [&alerts](const QString &) {
+        [&alerts](const QString &, const QString &) {
             ++alerts;
             return false;
         });
@@ -49,7 +49,8 @@ TEST_F(TrayDesktop, TheItemShowsWhileACountdownRunsAndHidesAfterTheAlert)
 TEST_F(TrayDesktop, TheItemHasItsPictureAndToolTipBeforeItShows)
 {
     const LogCapture log;
-    Countdown countdown([] { return qint64(0); }, [](const QString &) { return false; });
+    Countdown countdown(
+        [] { return qint64(0); }, [](const QString &, const QString &) { return false; });
     countdown.start(1500, "x");
     ASSERT_NE(countdown.statusItem(), nullptr);
     EXPECT_TRUE(countdown.statusItem()->isVisible());
@@ -61,7 +62,8 @@ TEST_F(TrayDesktop, TheItemHasItsPictureAndToolTipBeforeItShows)
 
 TEST_F(TrayDesktop, TheWindowsAreToldThatTheTrayShowsTheTime)
 {
-    Countdown countdown([] { return qint64(0); }, [](const QString &) { return false; });
+    Countdown countdown(
+        [] { return qint64(0); }, [](const QString &, const QString &) { return false; });
     QSignalSpy timeLeft(&countdown, &Countdown::timeLeftChanged);
     countdown.start(1500, "x");
     ASSERT_EQ(timeLeft.count(), 1);
