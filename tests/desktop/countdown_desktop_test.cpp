@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The countdown of the real program, in the system tray of the private X server.
+#include "desktopsession.h"
+#include "desktoptest.h"
+#include "fixtures.h"
+
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int deadlineMs = 20000;
+
+class CountdownDesktop : public DesktopTest
+{
+protected:
+    // Starts the program on a document whose first Doing line is a duration link.
+    void startOnALink()
+    {
+        const QString path = session.home().filePath("link.quillfold");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(documentFile("- 25m", "", ""));
+        file.close();
+        session.start({ path });
+        window = session.activateWindow("link.quillfold");
+    }
+
+    // Clicks the link at the start of Doing's first line, and gives the tray item's window.
+    QString startTheCountdown()
+    {
+        session.xdotool({ "mousemove", "--window", window, "40", "36", "click", "1" });
+        QString item;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                item = trayItem();
+                return !item.isEmpty();
+            },
+            deadlineMs);
+        EXPECT_TRUE(shown) << "no tray item showed after a click on the link";
+        return item;
+    }
+
+    // The program's windows in sight, besides the document's: the tray item, and its menu
+    // while it shows.
+    QStringList otherWindows()
+    {
+        QStringList windows = session.xdotool({ "search", "--onlyvisible", "--class", "quillfold" })
+                                  .split('\n', Qt::SkipEmptyParts);
+        windows.removeAll(window);
+        return windows;
+    }
+
+    // The tray item's window; empty while none shows.
+    QString trayItem()
+    {
+        const QStringList windows = otherWindows();
+        return windows.size() == 1 ? windows.constFirst() : QString();
+    }
+
+    DesktopSession session;
+    QString window;
+};
+
+// The item's menu stops the countdown: the item goes, and no alert comes.
+TEST_F(CountdownDesktop, TheTrayMenuStopsTheCountdown)
+{
+    startOnALink();
+    const QString item = startTheCountdown();
+    ASSERT_FALSE(item.isEmpty());
+    session.xdotool({ "mousemove", "--window", item, "8", "8", "click", "3" });
+    // The menu's last item is Stop Countdown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherWindows().size() == 2; }, deadlineMs))
+        << "a right click on the tray item opened no menu";
+    session.keys({ "Up", "Return" });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return otherWindows().isEmpty(); }, deadlineMs))
+        << "the tray item stayed after Stop Countdown";
+    session.keys({ "ctrl+q" });
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+// Ended while the tray shows a countdown, the program ends as it should, without a crash.
+TEST_F(CountdownDesktop, ATerminationWhileTheTrayShowsACountdownEndsCleanly)
+{
+    startOnALink();
+    ASSERT_FALSE(startTheCountdown().isEmpty());
+    session.sendSignal(SIGTERM);
+    EXPECT_EQ(session.waitForExit(), 0) << session.standardError().toStdString();
+}
+
+} // namespace
