@@ -84,9 +84,9 @@ void CountdownController::restore()
             m_settings->value(pausedLeftKey).toLongLong(), duration, task, true);
         return;
     }
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_wallClock(), Qt::UTC);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_wallClock());
     const QDateTime deadline
-        = QDateTime::fromMSecsSinceEpoch(m_settings->value(deadlineKey).toLongLong(), Qt::UTC);
+        = QDateTime::fromMSecsSinceEpoch(m_settings->value(deadlineKey).toLongLong());
     const qint64 left = now.msecsTo(deadline);
     countdown().startPartWay(left, duration, task, false,
         left > 0 ? QString()
