@@ -13,6 +13,8 @@
 
 namespace {
 
+using Backend = GlobalShortcut::Backend;
+
 bool desktopNamed(const QString &name)
 {
     return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
@@ -59,18 +61,17 @@ DesktopHotKeys::~DesktopHotKeys() = default;
 
 void DesktopHotKeys::registerKeys()
 {
-    const GlobalShortcut::Backend backend = GlobalShortcut::sessionBackend();
-    if (backend == GlobalShortcut::Backend::None)
+    const Backend backend = GlobalShortcut::sessionBackend();
+    if (backend == Backend::None)
         fallBack();
     else
         useBackend(backend);
 }
 
-void DesktopHotKeys::useBackend(GlobalShortcut::Backend backend)
+void DesktopHotKeys::useBackend(Backend backend)
 {
-    m_route = backend == GlobalShortcut::Backend::X11 ? Route::X11
-        : backend == GlobalShortcut::Backend::Portal  ? Route::Portal
-                                                      : Route::KGlobalAccel;
+    m_backend = backend;
+    m_inGnomeSettings = false;
     m_shortcuts.clear();
     for (const HotKey &key : std::as_const(m_keys)) {
         auto shortcut = std::make_unique<GlobalShortcut>(
@@ -85,8 +86,8 @@ void DesktopHotKeys::useBackend(GlobalShortcut::Backend backend)
         // The others fail with it, and only the first failure of a way counts.
         connect(
             shortcut.get(), &GlobalShortcut::failed, this,
-            [this, route = m_route] {
-                if (m_route == route)
+            [this, backend] {
+                if (m_backend == backend)
                     fallBack();
             },
             Qt::QueuedConnection);
@@ -99,15 +100,14 @@ void DesktopHotKeys::useBackend(GlobalShortcut::Backend backend)
 // GNOME, else none. A portal that fails is no better than none, whatever it says of itself.
 void DesktopHotKeys::fallBack()
 {
-    const Route failed = std::exchange(m_route, Route::None);
+    const Backend failed = std::exchange(m_backend, Backend::None);
     m_shortcuts.clear();
-    if (failed != Route::KGlobalAccel && desktopNamed(QStringLiteral("KDE"))
+    if (failed != Backend::KGlobalAccel && desktopNamed(QStringLiteral("KDE"))
         && KGlobalAccelGrab::isAvailable()) {
-        useBackend(GlobalShortcut::Backend::KGlobalAccel);
+        useBackend(Backend::KGlobalAccel);
         return;
     }
-    if (desktopNamed(QStringLiteral("GNOME")) && GnomeCustomBindings::isAvailable())
-        m_route = Route::GnomeSettings;
+    m_inGnomeSettings = desktopNamed(QStringLiteral("GNOME")) && GnomeCustomBindings::isAvailable();
     emit statusChanged();
     settle();
 }
@@ -115,7 +115,7 @@ void DesktopHotKeys::fallBack()
 // Says once what the way taken means for the user, and makes the offer where there is one.
 void DesktopHotKeys::settle()
 {
-    if (m_route == Route::GnomeSettings) {
+    if (m_inGnomeSettings) {
         if (!canAddDesktopShortcuts())
             return;
         qCWarning(lcQuillfold).noquote()
@@ -132,7 +132,7 @@ void DesktopHotKeys::settle()
 
 HotKeyStatus DesktopHotKeys::status(const QString &id) const
 {
-    if (m_route == Route::GnomeSettings) {
+    if (m_inGnomeSettings) {
         const QKeyCombination bound = GnomeCustomBindings::boundKeys(id);
         if (bound == QKeyCombination())
             return { false, QString(), m_holders.value(id) };
@@ -152,14 +152,14 @@ HotKeyStatus DesktopHotKeys::status(const QString &id) const
 // folder's copy that added it), adding mends.
 bool DesktopHotKeys::canAddDesktopShortcuts() const
 {
-    return m_route == Route::GnomeSettings
+    return m_inGnomeSettings
         && (GnomeCustomBindings::listed(ids()).size() < ids().size()
             || !wrongProgramIds().isEmpty());
 }
 
 bool DesktopHotKeys::canRemoveDesktopShortcuts() const
 {
-    return m_route == Route::GnomeSettings && !GnomeCustomBindings::listed(ids()).isEmpty();
+    return m_inGnomeSettings && !GnomeCustomBindings::listed(ids()).isEmpty();
 }
 
 void DesktopHotKeys::addDesktopShortcuts()
@@ -192,7 +192,7 @@ void DesktopHotKeys::removeDesktopShortcuts()
 QString DesktopHotKeys::advice() const
 {
     QString text;
-    if (m_route == Route::GnomeSettings) {
+    if (m_inGnomeSettings) {
         if (!wrongProgramIds().isEmpty())
             text = tr("Add Shortcuts makes them run this Quillfold, in GNOME Settings, where you "
                       "can change them.");
@@ -233,8 +233,7 @@ QStringList DesktopHotKeys::inactiveCommands() const
 {
     QStringList commands;
     for (const QString &id : ids()) {
-        const bool unbound
-            = m_route == Route::GnomeSettings ? m_holders.contains(id) : !status(id).active;
+        const bool unbound = m_inGnomeSettings ? m_holders.contains(id) : !status(id).active;
         if (unbound)
             commands.append(paneCommand(id));
     }

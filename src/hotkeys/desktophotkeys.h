@@ -41,9 +41,6 @@ class DesktopHotKeys : public QObject
     Q_OBJECT
 
 public:
-    /// The ways a desktop serves the keys.
-    enum class Route { None, X11, Portal, KGlobalAccel, GnomeSettings };
-
     explicit DesktopHotKeys(QList<HotKey> keys, QObject *parent = nullptr);
     ~DesktopHotKeys() override;
 
@@ -51,7 +48,11 @@ public:
     /// the next one is taken.
     void registerKeys();
 
-    Route route() const { return m_route; }
+    /// The service that claims the keys; None where none does.
+    GlobalShortcut::Backend backend() const { return m_backend; }
+    /// True where no service claims the keys, and GNOME Settings can run `quillfold --pane`
+    /// for them instead.
+    bool inGnomeSettings() const { return m_inGnomeSettings; }
 
     HotKeyStatus status(const QString &id) const;
 
@@ -92,7 +93,8 @@ private:
 
     QList<HotKey> m_keys;
     std::vector<std::unique_ptr<GlobalShortcut>> m_shortcuts;
-    Route m_route = Route::None;
+    GlobalShortcut::Backend m_backend = GlobalShortcut::Backend::None;
+    bool m_inGnomeSettings = false;
     /// What held each key that the last adding could not write.
     QMap<QString, QString> m_holders;
 };

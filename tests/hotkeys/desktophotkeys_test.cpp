@@ -60,8 +60,8 @@ TEST_P(DesktopHotKeysTest, WithoutAPortalOnlyGnomeOffersItsOwnSettings)
     QSignalSpy offered(&hotKeys, &DesktopHotKeys::desktopShortcutsOffered);
     LogCapture log;
     hotKeys.registerKeys();
-    EXPECT_EQ(hotKeys.route(),
-        gnome ? DesktopHotKeys::Route::GnomeSettings : DesktopHotKeys::Route::None);
+    EXPECT_EQ(hotKeys.backend(), GlobalShortcut::Backend::None);
+    EXPECT_EQ(hotKeys.inGnomeSettings(), gnome);
     EXPECT_EQ(offered.count(), gnome ? 1 : 0);
     EXPECT_EQ(hotKeys.canAddDesktopShortcuts(), gnome);
     EXPECT_FALSE(hotKeys.canRemoveDesktopShortcuts());
@@ -136,9 +136,11 @@ TEST_P(GnomeHotKeysTest, APortalThatFailsToBindCountsAsNone)
     DesktopHotKeys hotKeys(keys);
     QSignalSpy offered(&hotKeys, &DesktopHotKeys::desktopShortcutsOffered);
     hotKeys.registerKeys();
-    EXPECT_EQ(hotKeys.route(), DesktopHotKeys::Route::Portal);
+    EXPECT_EQ(hotKeys.backend(), GlobalShortcut::Backend::Portal);
+    EXPECT_FALSE(hotKeys.inGnomeSettings());
     EXPECT_TRUE(offered.wait(deadline));
-    EXPECT_EQ(hotKeys.route(), DesktopHotKeys::Route::GnomeSettings);
+    EXPECT_EQ(hotKeys.backend(), GlobalShortcut::Backend::None);
+    EXPECT_TRUE(hotKeys.inGnomeSettings());
     EXPECT_EQ(offered.count(), 1);
     EXPECT_TRUE(portal.stop());
 }
