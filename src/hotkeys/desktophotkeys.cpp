@@ -5,6 +5,7 @@
 #include "base/logging.h"
 #include "gnomecustombindings.h"
 #include "kglobalaccelgrab.h"
+#include "panecommand.h"
 
 #include <QKeySequence>
 
@@ -25,11 +26,6 @@ bool desktopNamed(const QString &name)
 QString keysText(QKeyCombination combination)
 {
     return QKeySequence(combination).toString(QKeySequence::NativeText);
-}
-
-QString paneCommand(const QString &id)
-{
-    return QStringLiteral("quillfold --pane ") + id;
 }
 
 // The words of the command that brings this program forward with the pane of the id.
@@ -125,9 +121,7 @@ void DesktopHotKeys::settle()
         return;
     }
     qCWarning(lcQuillfold).noquote()
-        << "this desktop offers no global hot keys; bind “quillfold --pane doing”, "
-           "“quillfold --pane todo” and “quillfold --pane distractions” to keys in its "
-           "keyboard settings";
+        << "this desktop offers no global hot keys;" << bindPaneCommandsAdvice(ids());
 }
 
 HotKeyStatus DesktopHotKeys::status(const QString &id) const

@@ -56,7 +56,7 @@ std::unique_ptr<ShortcutGrab> makeGrab(
     switch (backend) {
 #ifdef QUILLFOLD_HAVE_XCB
     case Backend::X11:
-        return std::make_unique<XcbShortcutGrab>(combination);
+        return std::make_unique<XcbShortcutGrab>(combination, id);
 #endif
     case Backend::Portal:
         return std::make_unique<PortalShortcutGrab>(portalSession(), id, description, combination);

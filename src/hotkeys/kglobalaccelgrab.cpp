@@ -3,6 +3,7 @@
 
 #include "base/applicationid.h"
 #include "base/logging.h"
+#include "panecommand.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -149,8 +150,8 @@ void KGlobalAccelGrab::onKeysSet(const QDBusMessage &reply)
     qCWarning(lcQuillfold).noquote().nospace()
         << "the hot key " << QKeySequence(m_combination).toString(QKeySequence::NativeText)
         << " is taken by another program; give “" << m_actionId.at(ActionFriendly)
-        << "” another key in System Settings' Shortcuts, or bind “quillfold --pane "
-        << m_actionId.at(ActionUnique) << "” to a key there";
+        << "” another key in System Settings' Shortcuts, or "
+        << bindPaneCommandsAdvice({ m_actionId.at(ActionUnique) });
 }
 
 void KGlobalAccelGrab::onPressed(const QString &component, const QString &action, qlonglong)

@@ -3,6 +3,7 @@
 
 #include "base/logging.h"
 #include "gtkaccelerator.h"
+#include "panecommand.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -313,10 +314,9 @@ void PortalShortcutSession::warnUnbound()
     for (Shortcut &shortcut : m_shortcuts) {
         if (shortcut.bound || std::exchange(shortcut.warned, true))
             continue;
-        qCWarning(lcQuillfold).noquote().nospace()
-            << "the desktop did not bind the hot key "
-            << QKeySequence(shortcut.combination).toString(QKeySequence::NativeText)
-            << "; bind “quillfold --pane " << shortcut.id
-            << "” to a key in the desktop's keyboard settings instead";
+        qCWarning(lcQuillfold).noquote()
+            << "the desktop did not bind the hot key"
+            << QKeySequence(shortcut.combination).toString(QKeySequence::NativeText) + u';'
+            << bindPaneCommandsAdvice({ shortcut.id });
     }
 }

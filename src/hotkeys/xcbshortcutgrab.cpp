@@ -2,6 +2,7 @@
 #include "xcbshortcutgrab.h"
 
 #include "base/logging.h"
+#include "panecommand.h"
 #include "x11keys.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ QString keyText(QKeyCombination combination)
 
 } // namespace
 
-XcbShortcutGrab::XcbShortcutGrab(QKeyCombination combination)
+XcbShortcutGrab::XcbShortcutGrab(QKeyCombination combination, const QString &id)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     m_connection = x11 ? x11->connection() : nullptr;
@@ -66,9 +67,8 @@ XcbShortcutGrab::XcbShortcutGrab(QKeyCombination combination)
         // A lock variant alone would swallow the keys without ever firing.
         release();
         qCWarning(lcQuillfold).noquote()
-            << "the hot key" << keyText(combination)
-            << "is taken by another program; bind “quillfold --pane …” to another key in the "
-               "desktop's keyboard settings instead";
+            << "the hot key" << keyText(combination) << "is taken by another program;"
+            << bindPaneCommandsAdvice({ id });
     }
     QCoreApplication::instance()->installNativeEventFilter(this);
 }

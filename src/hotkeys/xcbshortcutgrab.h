@@ -10,14 +10,14 @@
 #include <xcb/xcb.h>
 
 /// A key combination grabbed on every root window of the X server, once for each state of
-/// Num Lock and Caps Lock. A combination that another program holds is reported once and
-/// stays inactive.
+/// Num Lock and Caps Lock. A combination that another program holds is reported once, with the
+/// command of the id to bind instead, and stays inactive.
 class XcbShortcutGrab : public ShortcutGrab, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 
 public:
-    explicit XcbShortcutGrab(QKeyCombination combination);
+    XcbShortcutGrab(QKeyCombination combination, const QString &id);
     ~XcbShortcutGrab() override;
 
     bool isActive() const override { return m_active; }

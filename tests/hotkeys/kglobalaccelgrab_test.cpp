@@ -113,7 +113,8 @@ TEST_F(KGlobalAccelTest, AKeyHeldByAnotherProgramIsInactiveAndWarnedOnce)
     EXPECT_EQ(warnings(),
         QStringList({ "the hot key Ctrl+Shift+K is taken by another program; give “Show "
                       "Quillfold with Todo focused” another key in System Settings' Shortcuts, or "
-                      "bind “quillfold --pane todo” to a key there" }));
+                      "bind “quillfold --pane todo” to a key in the desktop's keyboard settings "
+                      "instead" }));
     EXPECT_EQ(grabs[1]->triggerDescription(), QString());
     change(QStringLiteral("todo"), QString(), true);
     change(QStringLiteral("doing"), QString(), true);

@@ -73,7 +73,7 @@ struct OnTheXServer
 
     std::unique_ptr<ShortcutGrab> grab(const HotKeyRow &key)
     {
-        return std::make_unique<XcbShortcutGrab>(key.combination);
+        return std::make_unique<XcbShortcutGrab>(key.combination, QLatin1String(key.id));
     }
 
     /// Todo's key with fewer modifiers, and with more.
