@@ -2,7 +2,7 @@
 // The baseline of the hot-key benchmark: a plain Qt window that a grabbed key brings back and
 // Esc hides, as the program's window is hidden and brought back, with nothing else to do.
 //   plainhotkeywindow X Y WIDTH HEIGHT
-#include "hotkeys/xcbshortcutgrab.h"
+#include "hotkeys/xcbkeygrab.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -33,8 +33,8 @@ int main(int argc, char *argv[])
     window.setGeometry(
         arguments[1].toInt(), arguments[2].toInt(), arguments[3].toInt(), arguments[4].toInt());
     window.setAutoFillBackground(true);
-    XcbShortcutGrab grab(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_P);
-    QObject::connect(&grab, &ShortcutGrab::pressed, &window, [&window] {
+    XcbKeyGrab grab(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_P, QStringLiteral("plain"));
+    QObject::connect(&grab, &HotKeyBackend::pressed, &window, [&window] {
         window.show();
         window.raise();
         window.activateWindow();

@@ -4,7 +4,7 @@
 #include "base/commandprogram.h"
 #include "base/logging.h"
 #include "gnomecustombindings.h"
-#include "kglobalaccelgrab.h"
+#include "kglobalaccelshortcut.h"
 #include "panecommand.h"
 
 #include <QKeySequence>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Backend = GlobalShortcut::Backend;
+using Backend = GlobalHotKey::Backend;
 
 bool desktopNamed(const QString &name)
 {
@@ -57,7 +57,7 @@ DesktopHotKeys::~DesktopHotKeys() = default;
 
 void DesktopHotKeys::registerKeys()
 {
-    const Backend backend = GlobalShortcut::sessionBackend();
+    const Backend backend = GlobalHotKey::sessionBackend();
     if (backend == Backend::None)
         fallBack();
     else
@@ -68,26 +68,24 @@ void DesktopHotKeys::useBackend(Backend backend)
 {
     m_backend = backend;
     m_inGnomeSettings = false;
-    m_shortcuts.clear();
+    m_registered.clear();
     for (const HotKey &key : std::as_const(m_keys)) {
-        auto shortcut = std::make_unique<GlobalShortcut>(
+        auto hotKey = std::make_unique<GlobalHotKey>(
             backend, key.combination, key.id, tr("Show Quillfold with %1 focused").arg(key.title));
-        connect(shortcut.get(), &GlobalShortcut::activated, this,
+        connect(hotKey.get(), &GlobalHotKey::activated, this,
             [this, id = key.id] { emit activated(id); });
-        connect(
-            shortcut.get(), &GlobalShortcut::activeChanged, this, &DesktopHotKeys::statusChanged);
-        connect(shortcut.get(), &GlobalShortcut::triggerDescriptionChanged, this,
-            &DesktopHotKeys::statusChanged);
-        // Queued: the shortcut that failed goes with the others, not inside its own signal.
+        connect(hotKey.get(), &GlobalHotKey::activeChanged, this, &DesktopHotKeys::statusChanged);
+        connect(hotKey.get(), &GlobalHotKey::keysChanged, this, &DesktopHotKeys::statusChanged);
+        // Queued: the hot key that failed goes with the others, not inside its own signal.
         // The others fail with it, and only the first failure of a way counts.
         connect(
-            shortcut.get(), &GlobalShortcut::failed, this,
+            hotKey.get(), &GlobalHotKey::failed, this,
             [this, backend] {
                 if (m_backend == backend)
                     fallBack();
             },
             Qt::QueuedConnection);
-        m_shortcuts.push_back(std::move(shortcut));
+        m_registered.push_back(std::move(hotKey));
     }
     emit statusChanged();
 }
@@ -97,9 +95,9 @@ void DesktopHotKeys::useBackend(Backend backend)
 void DesktopHotKeys::fallBack()
 {
     const Backend failed = std::exchange(m_backend, Backend::None);
-    m_shortcuts.clear();
+    m_registered.clear();
     if (failed != Backend::KGlobalAccel && desktopNamed(QStringLiteral("KDE"))
-        && KGlobalAccelGrab::isAvailable()) {
+        && KGlobalAccelShortcut::isAvailable()) {
         useBackend(Backend::KGlobalAccel);
         return;
     }
@@ -134,9 +132,9 @@ HotKeyStatus DesktopHotKeys::status(const QString &id) const
             return { false, keysText(bound), wrong };
         return { true, keysText(bound), QString() };
     }
-    for (size_t i = 0; i < m_shortcuts.size(); ++i) {
-        if (m_keys.at(qsizetype(i)).id == id && m_shortcuts[i]->isActive())
-            return { true, m_shortcuts[i]->triggerDescription(), QString() };
+    for (size_t i = 0; i < m_registered.size(); ++i) {
+        if (m_keys.at(qsizetype(i)).id == id && m_registered[i]->isActive())
+            return { true, m_registered[i]->keys(), QString() };
     }
     return {};
 }

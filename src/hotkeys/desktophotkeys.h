@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
+// The words of this folder: a *hot key* is a key combination that the user presses anywhere,
+// whichever application is in front, to bring Quillfold forward; its *keys* are the ones the
+// desktop delivers for it; a *backend* is the desktop service that claims it. The services' own
+// words name only their own interfaces: the X server's key grabs, the desktop portal's global
+// shortcuts, kglobalaccel's shortcuts and GNOME Settings' custom shortcuts.
 #pragma once
 
-#include "globalshortcut.h"
+#include "globalhotkey.h"
 
 #include <QKeyCombination>
 #include <QList>
@@ -49,7 +54,7 @@ public:
     void registerKeys();
 
     /// The service that claims the keys; None where none does.
-    GlobalShortcut::Backend backend() const { return m_backend; }
+    GlobalHotKey::Backend backend() const { return m_backend; }
     /// True where no service claims the keys, and GNOME Settings can run `quillfold --pane`
     /// for them instead.
     bool inGnomeSettings() const { return m_inGnomeSettings; }
@@ -83,7 +88,7 @@ signals:
     void desktopShortcutsOffered();
 
 private:
-    void useBackend(GlobalShortcut::Backend backend);
+    void useBackend(GlobalHotKey::Backend backend);
     void fallBack();
     void settle();
     QStringList ids() const;
@@ -92,8 +97,8 @@ private:
     QStringList inactiveCommands() const;
 
     QList<HotKey> m_keys;
-    std::vector<std::unique_ptr<GlobalShortcut>> m_shortcuts;
-    GlobalShortcut::Backend m_backend = GlobalShortcut::Backend::None;
+    std::vector<std::unique_ptr<GlobalHotKey>> m_registered;
+    GlobalHotKey::Backend m_backend = GlobalHotKey::Backend::None;
     bool m_inGnomeSettings = false;
     /// What held each key that the last adding could not write.
     QMap<QString, QString> m_holders;

@@ -32,13 +32,13 @@ constexpr uint cancelledResponse = 1;
 constexpr int registryTimeoutMs = 2000;
 
 /// One entry of the portal's shortcut list: an id and its properties.
-struct PortalShortcut
+struct ListedShortcut
 {
     QString id;
     QVariantMap properties;
 };
 
-QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcut)
+QDBusArgument &operator<<(QDBusArgument &argument, const ListedShortcut &shortcut)
 {
     argument.beginStructure();
     argument << shortcut.id << shortcut.properties;
@@ -46,7 +46,7 @@ QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcu
     return argument;
 }
 
-const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &shortcut)
+const QDBusArgument &operator>>(const QDBusArgument &argument, ListedShortcut &shortcut)
 {
     argument.beginStructure();
     argument >> shortcut.id >> shortcut.properties;
@@ -56,7 +56,7 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
 
 } // namespace
 
-Q_DECLARE_METATYPE(PortalShortcut)
+Q_DECLARE_METATYPE(ListedShortcut)
 
 namespace {
 
@@ -74,9 +74,9 @@ QString requestPath(const QString &token)
     return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
-QList<PortalShortcut> portalShortcuts(const QVariant &list)
+QList<ListedShortcut> listedShortcuts(const QVariant &list)
 {
-    QList<PortalShortcut> shortcuts;
+    QList<ListedShortcut> shortcuts;
     if (list.canConvert<QDBusArgument>())
         list.value<QDBusArgument>() >> shortcuts;
     return shortcuts;
@@ -86,8 +86,8 @@ QList<PortalShortcut> portalShortcuts(const QVariant &list)
 
 PortalShortcutSession::PortalShortcutSession()
 {
-    qDBusRegisterMetaType<PortalShortcut>();
-    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    qDBusRegisterMetaType<ListedShortcut>();
+    qDBusRegisterMetaType<QList<ListedShortcut>>();
     // Later, so that every shortcut made in this turn of the event loop is in the session.
     QMetaObject::invokeMethod(this, &PortalShortcutSession::createSession, Qt::QueuedConnection);
 }
@@ -206,7 +206,7 @@ void PortalShortcutSession::bindShortcuts()
 
 QVariant PortalShortcutSession::shortcutList() const
 {
-    QList<PortalShortcut> list;
+    QList<ListedShortcut> list;
     for (const Shortcut &shortcut : m_shortcuts) {
         list.append({ shortcut.id,
             { { QStringLiteral("description"), shortcut.description },
@@ -262,7 +262,7 @@ const PortalShortcutSession::Shortcut *PortalShortcutSession::find(const QString
 
 void PortalShortcutSession::noteBound(const QVariant &list)
 {
-    for (const PortalShortcut &listed : portalShortcuts(list)) {
+    for (const ListedShortcut &listed : listedShortcuts(list)) {
         for (Shortcut &shortcut : m_shortcuts) {
             if (shortcut.id != listed.id)
                 continue;

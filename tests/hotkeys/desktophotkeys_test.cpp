@@ -60,7 +60,7 @@ TEST_P(DesktopHotKeysTest, WithoutAPortalOnlyGnomeOffersItsOwnSettings)
     QSignalSpy offered(&hotKeys, &DesktopHotKeys::desktopShortcutsOffered);
     LogCapture log;
     hotKeys.registerKeys();
-    EXPECT_EQ(hotKeys.backend(), GlobalShortcut::Backend::None);
+    EXPECT_EQ(hotKeys.backend(), GlobalHotKey::Backend::None);
     EXPECT_EQ(hotKeys.inGnomeSettings(), gnome);
     EXPECT_EQ(offered.count(), gnome ? 1 : 0);
     EXPECT_EQ(hotKeys.canAddDesktopShortcuts(), gnome);
@@ -136,10 +136,10 @@ TEST_P(GnomeHotKeysTest, APortalThatFailsToBindCountsAsNone)
     DesktopHotKeys hotKeys(keys);
     QSignalSpy offered(&hotKeys, &DesktopHotKeys::desktopShortcutsOffered);
     hotKeys.registerKeys();
-    EXPECT_EQ(hotKeys.backend(), GlobalShortcut::Backend::Portal);
+    EXPECT_EQ(hotKeys.backend(), GlobalHotKey::Backend::Portal);
     EXPECT_FALSE(hotKeys.inGnomeSettings());
     EXPECT_TRUE(offered.wait(deadline));
-    EXPECT_EQ(hotKeys.backend(), GlobalShortcut::Backend::None);
+    EXPECT_EQ(hotKeys.backend(), GlobalHotKey::Backend::None);
     EXPECT_TRUE(hotKeys.inGnomeSettings());
     EXPECT_EQ(offered.count(), 1);
     EXPECT_TRUE(portal.stop());

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A stand-in for KDE's global shortcut service, kglobalaccel, for the tests of KGlobalAccelGrab.
-// It owns the service's name on the session bus, checks each call's signature as the service
-// does, keeps actions and answers as KWin's service does (a key it cannot give is 0 in the
-// answer), and serves the test through an interface of its own on /kglobalaccel:
+// A stand-in for KDE's global shortcut service, kglobalaccel, for the tests of
+// KGlobalAccelShortcut. It owns the service's name on the session bus, checks each call's signature
+// as the service does, keeps actions and answers as KWin's service does (a key it cannot give is 0
+// in the answer), and serves the test through an interface of its own on /kglobalaccel:
 //   Calls() -> as           what it was asked, a line each: "doRegister C|A|CF|AF" with the four
 //                           strings of the action id, "setShortcut A KEYS FLAGS" with the keys
 //                           as Qt writes them and the flags by name, "setInactive A", or the

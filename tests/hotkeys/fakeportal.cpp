@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A stand-in for the desktop portal's global shortcuts, for the tests of PortalShortcutGrab. It
+// A stand-in for the desktop portal's global shortcuts, for the tests of PortalShortcut. It
 // owns the portal's name on the session bus, checks each call's signature as the portal does,
 // answers through Request objects, and serves the test through an interface of its own:
 //   Calls() -> as           what it was asked, a line each: "Register APP_ID",

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "xcbshortcutgrab.h"
+#include "xcbkeygrab.h"
 
 #include "base/logging.h"
 #include "panecommand.h"
@@ -49,7 +49,7 @@ QString keyText(QKeyCombination combination)
 
 } // namespace
 
-XcbShortcutGrab::XcbShortcutGrab(QKeyCombination combination, const QString &id)
+XcbKeyGrab::XcbKeyGrab(QKeyCombination combination, const QString &id)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     m_connection = x11 ? x11->connection() : nullptr;
@@ -73,7 +73,7 @@ XcbShortcutGrab::XcbShortcutGrab(QKeyCombination combination, const QString &id)
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-XcbShortcutGrab::~XcbShortcutGrab()
+XcbKeyGrab::~XcbKeyGrab()
 {
     if (m_keycode == 0)
         return;
@@ -81,7 +81,7 @@ XcbShortcutGrab::~XcbShortcutGrab()
     release();
 }
 
-bool XcbShortcutGrab::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+bool XcbKeyGrab::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (!m_active || eventType != "xcb_generic_event_t")
         return false;
@@ -101,7 +101,7 @@ bool XcbShortcutGrab::nativeEventFilter(const QByteArray &eventType, void *messa
 
 // Grabs the key with every lock variant on every root window, then checks each reply: the
 // combination is active when its plain form is held on every screen.
-void XcbShortcutGrab::grab(quint16 modifiers, quint16 numLock)
+void XcbKeyGrab::grab(quint16 modifiers, quint16 numLock)
 {
     m_modifiers = modifiers;
     m_ignoredModifiers = numLock | lockMask;
@@ -126,7 +126,7 @@ void XcbShortcutGrab::grab(quint16 modifiers, quint16 numLock)
     m_active = plainHeld && !m_grabs.isEmpty();
 }
 
-void XcbShortcutGrab::release()
+void XcbKeyGrab::release()
 {
     for (const Grab &held : std::as_const(m_grabs))
         xcb_ungrab_key(m_connection, m_keycode, held.root, held.modifiers);
@@ -134,7 +134,7 @@ void XcbShortcutGrab::release()
     xcb_flush(m_connection);
 }
 
-quint16 XcbShortcutGrab::numLockMask(xcb_keycode_t numLock) const
+quint16 XcbKeyGrab::numLockMask(xcb_keycode_t numLock) const
 {
     XcbReply<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr));

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
-#include "globalshortcut.h"
+#include "globalhotkey.h"
 
 #include "base/applicationid.h"
-#include "kglobalaccelgrab.h"
-#include "portalshortcutgrab.h"
+#include "hotkeybackend.h"
+#include "kglobalaccelshortcut.h"
+#include "portalshortcut.h"
 #include "portalshortcutsession.h"
-#include "shortcutgrab.h"
 
 #include <QGuiApplication>
 
 #ifdef QUILLFOLD_HAVE_XCB
-#include "xcbshortcutgrab.h"
+#include "xcbkeygrab.h"
 #endif
 
 namespace {
 
-using Backend = GlobalShortcut::Backend;
+using Backend = GlobalHotKey::Backend;
 
 // In a Wayland session, grabs of the X server reach only its own programs' windows, so the
 // portal is the one way there even for a program that runs on XWayland.
@@ -38,7 +38,7 @@ Backend detectBackend()
     return Backend::None;
 }
 
-// The shortcuts that exist at once share one portal session; it closes with the last of them.
+// The hot keys that exist at once share one portal session; it closes with the last of them.
 std::shared_ptr<PortalShortcutSession> portalSession()
 {
     static std::weak_ptr<PortalShortcutSession> shared;
@@ -50,18 +50,18 @@ std::shared_ptr<PortalShortcutSession> portalSession()
     return session;
 }
 
-std::unique_ptr<ShortcutGrab> makeGrab(
+std::unique_ptr<HotKeyBackend> makeBackend(
     Backend backend, QKeyCombination combination, const QString &id, const QString &description)
 {
     switch (backend) {
 #ifdef QUILLFOLD_HAVE_XCB
     case Backend::X11:
-        return std::make_unique<XcbShortcutGrab>(combination, id);
+        return std::make_unique<XcbKeyGrab>(combination, id);
 #endif
     case Backend::Portal:
-        return std::make_unique<PortalShortcutGrab>(portalSession(), id, description, combination);
+        return std::make_unique<PortalShortcut>(portalSession(), id, description, combination);
     case Backend::KGlobalAccel:
-        return std::make_unique<KGlobalAccelGrab>(combination, id, description);
+        return std::make_unique<KGlobalAccelShortcut>(combination, id, description);
     default:
         return nullptr;
     }
@@ -69,35 +69,34 @@ std::unique_ptr<ShortcutGrab> makeGrab(
 
 } // namespace
 
-GlobalShortcut::GlobalShortcut(Backend backend, QKeyCombination combination, const QString &id,
+GlobalHotKey::GlobalHotKey(Backend backend, QKeyCombination combination, const QString &id,
     const QString &description, QObject *parent)
     : QObject(parent)
-    , m_grab(makeGrab(backend, combination, id, description))
+    , m_backend(makeBackend(backend, combination, id, description))
 {
-    if (!m_grab)
+    if (!m_backend)
         return;
     // Queued, so that the handler never runs inside the toolkit's native event handling.
-    connect(m_grab.get(), &ShortcutGrab::pressed, this, &GlobalShortcut::activated,
+    connect(m_backend.get(), &HotKeyBackend::pressed, this, &GlobalHotKey::activated,
         Qt::QueuedConnection);
-    connect(m_grab.get(), &ShortcutGrab::activeChanged, this, &GlobalShortcut::activeChanged);
-    connect(m_grab.get(), &ShortcutGrab::triggerDescriptionChanged, this,
-        &GlobalShortcut::triggerDescriptionChanged);
-    connect(m_grab.get(), &ShortcutGrab::failed, this, &GlobalShortcut::failed);
+    connect(m_backend.get(), &HotKeyBackend::activeChanged, this, &GlobalHotKey::activeChanged);
+    connect(m_backend.get(), &HotKeyBackend::keysChanged, this, &GlobalHotKey::keysChanged);
+    connect(m_backend.get(), &HotKeyBackend::failed, this, &GlobalHotKey::failed);
 }
 
-GlobalShortcut::~GlobalShortcut() = default;
+GlobalHotKey::~GlobalHotKey() = default;
 
-bool GlobalShortcut::isActive() const
+bool GlobalHotKey::isActive() const
 {
-    return m_grab && m_grab->isActive();
+    return m_backend && m_backend->isActive();
 }
 
-QString GlobalShortcut::triggerDescription() const
+QString GlobalHotKey::keys() const
 {
-    return m_grab ? m_grab->triggerDescription() : QString();
+    return m_backend ? m_backend->keys() : QString();
 }
 
-GlobalShortcut::Backend GlobalShortcut::sessionBackend()
+GlobalHotKey::Backend GlobalHotKey::sessionBackend()
 {
     return detectBackend();
 }

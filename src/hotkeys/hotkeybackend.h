@@ -4,21 +4,21 @@
 #include <QObject>
 #include <QString>
 
-/// One desktop's way of claiming a key combination for the whole desktop. It claims the
-/// combination when made and gives it back when destroyed.
-class ShortcutGrab : public QObject
+/// One hot key as one desktop service claims it for the whole desktop: the service's side of a
+/// GlobalHotKey. It claims the combination when made and gives it back when destroyed.
+class HotKeyBackend : public QObject
 {
     Q_OBJECT
 
 public:
     using QObject::QObject;
 
-    /// True while the desktop delivers the combination to this grab.
+    /// True while the desktop delivers the combination to this application.
     virtual bool isActive() const = 0;
 
     /// The keys that the desktop delivers, as the desktop names them, where the user may
     /// choose other keys than the ones asked for; empty otherwise.
-    virtual QString triggerDescription() const { return {}; }
+    virtual QString keys() const { return {}; }
 
 signals:
     /// The combination was pressed, whichever application is in front.
@@ -27,5 +27,5 @@ signals:
     /// combination (the service is missing or broken), not because another program holds it.
     void failed();
     void activeChanged(bool active);
-    void triggerDescriptionChanged();
+    void keysChanged();
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// What a grab does whichever desktop service claims its keys: the grabs of the private X server
-// that scripts/test starts, and those of each bus service's fake (tests/hotkeys/fake*.cpp) on a
+// What a hot key does whichever backend claims its keys: the grabs of the private X server that
+// scripts/test starts, and the shortcuts of each bus service's fake (tests/hotkeys/fake*.cpp) on a
 // session bus of the test program's own.
+#include "backendtest.h"
 #include "desktop/desktoptest.h"
-#include "grabtest.h"
-#include "hotkeys/kglobalaccelgrab.h"
-#include "hotkeys/portalshortcutgrab.h"
+#include "hotkeys/kglobalaccelshortcut.h"
+#include "hotkeys/portalshortcut.h"
 #include "hotkeys/portalshortcutsession.h"
-#include "hotkeys/xcbshortcutgrab.h"
+#include "hotkeys/xcbkeygrab.h"
 #include "hotkeytable.h"
 #include "printers.h"
 
@@ -26,7 +26,7 @@ namespace {
 constexpr int deadline = 10000;
 
 /// A service on the private bus, faked, that binds every key asked for; it names a shortcut by
-/// its id. The portal's grabs share one session.
+/// its id. The portal's shortcuts share one session.
 template<typename Fake>
 struct OnTheBus
 {
@@ -36,15 +36,15 @@ struct OnTheBus
     bool start() { return fake.start(Fake::bindingAll()); }
     bool stop() { return fake.stop(); }
 
-    std::unique_ptr<ShortcutGrab> grab(const HotKeyRow &key)
+    std::unique_ptr<HotKeyBackend> claim(const HotKeyRow &key)
     {
         if constexpr (std::is_same_v<Fake, PortalFake>) {
             if (!session)
                 session = std::make_shared<PortalShortcutSession>();
-            return std::make_unique<PortalShortcutGrab>(
+            return std::make_unique<PortalShortcut>(
                 session, key.id, key.description, key.combination);
         } else {
-            return std::make_unique<KGlobalAccelGrab>(
+            return std::make_unique<KGlobalAccelShortcut>(
                 key.combination, QLatin1String(key.id), QLatin1String(key.description));
         }
     }
@@ -62,7 +62,7 @@ struct OnTheBus
     std::shared_ptr<PortalShortcutSession> session;
 };
 
-/// The private X server: a grab is of its keys, pressed through the XTest extension.
+/// The private X server: a hot key is a grab of its keys, pressed through the XTest extension.
 struct OnTheXServer
 {
     static constexpr const char *name = "X11";
@@ -71,9 +71,9 @@ struct OnTheXServer
     bool start() { return true; }
     bool stop() { return true; }
 
-    std::unique_ptr<ShortcutGrab> grab(const HotKeyRow &key)
+    std::unique_ptr<HotKeyBackend> claim(const HotKeyRow &key)
     {
-        return std::make_unique<XcbShortcutGrab>(key.combination, QLatin1String(key.id));
+        return std::make_unique<XcbKeyGrab>(key.combination, QLatin1String(key.id));
     }
 
     /// Todo's key with fewer modifiers, and with more.
@@ -95,9 +95,9 @@ struct BackendName
     }
 };
 
-/// The grabs of the hot keys through the backend, while it is there.
+/// The hot keys claimed through the backend, while it is there.
 template<typename Backend>
-class ShortcutGrabTest : public GrabsTest<ShortcutGrab>
+class HotKeyBackendTest : public HotKeysTest<HotKeyBackend>
 {
 protected:
     void SetUp() override
@@ -109,7 +109,7 @@ protected:
 
     void TearDown() override
     {
-        grabs.clear();
+        claimed.clear();
         EXPECT_TRUE(backend.stop());
     }
 
@@ -117,19 +117,19 @@ protected:
 };
 
 using Backends = ::testing::Types<OnTheXServer, OnTheBus<KGlobalAccelFake>, OnTheBus<PortalFake>>;
-TYPED_TEST_SUITE(ShortcutGrabTest, Backends, BackendName);
+TYPED_TEST_SUITE(HotKeyBackendTest, Backends, BackendName);
 
-TYPED_TEST(ShortcutGrabTest, EachGrabIsPressedOnlyByItsOwnShortcut)
+TYPED_TEST(HotKeyBackendTest, EachHotKeyIsPressedOnlyByItsOwnKeys)
 {
     ASSERT_TRUE(this->backend.start());
     for (const HotKeyRow &key : hotKeys)
-        this->grabs.push_back(this->backend.grab(key));
+        this->claimed.push_back(this->backend.claim(key));
     const QStringList all { "doing", "todo", "distractions" };
     ASSERT_TRUE(QTest::qWaitFor([&] { return this->activeIds() == all; }, deadline))
         << this->activeIds().join(' ').toStdString();
-    QSignalSpy doing(this->grabs[0].get(), &ShortcutGrab::pressed);
-    QSignalSpy todo(this->grabs[1].get(), &ShortcutGrab::pressed);
-    QSignalSpy distractions(this->grabs[2].get(), &ShortcutGrab::pressed);
+    QSignalSpy doing(this->claimed[0].get(), &HotKeyBackend::pressed);
+    QSignalSpy todo(this->claimed[1].get(), &HotKeyBackend::pressed);
+    QSignalSpy distractions(this->claimed[2].get(), &HotKeyBackend::pressed);
     this->backend.pressOthers();
     this->backend.pressTodo();
     // The presses arrive in order, so the earlier ones have been seen once this one is.
@@ -140,7 +140,7 @@ TYPED_TEST(ShortcutGrabTest, EachGrabIsPressedOnlyByItsOwnShortcut)
 
 /// A service on the bus, found only while it is there.
 template<typename Fake>
-using BusServiceTest = GrabTest<Fake, ShortcutGrab>;
+using BusServiceTest = FakeServiceTest<Fake, HotKeyBackend>;
 
 using Fakes = ::testing::Types<KGlobalAccelFake, PortalFake>;
 TYPED_TEST_SUITE(BusServiceTest, Fakes, FakeName);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "kglobalaccelgrab.h"
+#include "kglobalaccelshortcut.h"
 
 #include "base/applicationid.h"
 #include "base/logging.h"
@@ -64,7 +64,7 @@ QList<QKeySequence> keysOf(const QDBusArgument &sequences)
 
 } // namespace
 
-KGlobalAccelGrab::KGlobalAccelGrab(
+KGlobalAccelShortcut::KGlobalAccelShortcut(
     QKeyCombination combination, const QString &id, const QString &description)
     : m_combination(combination)
     // In the order of ActionIdField.
@@ -83,11 +83,11 @@ KGlobalAccelGrab::KGlobalAccelGrab(
     bus.connect(service, QString(), componentInterface, QStringLiteral("globalShortcutPressed"),
         { applicationId() }, QStringLiteral("ssx"), this,
         SLOT(onPressed(QString, QString, qlonglong)));
-    call(QStringLiteral("doRegister"), { m_actionId }, &KGlobalAccelGrab::onRegistered);
+    call(QStringLiteral("doRegister"), { m_actionId }, &KGlobalAccelShortcut::onRegistered);
 }
 
 // Inactive, not unregistered: the service keeps the keys the user chose for the next start.
-KGlobalAccelGrab::~KGlobalAccelGrab()
+KGlobalAccelShortcut::~KGlobalAccelShortcut()
 {
     if (!m_present)
         return;
@@ -98,7 +98,7 @@ KGlobalAccelGrab::~KGlobalAccelGrab()
     QDBusConnection::sessionBus().send(setInactive);
 }
 
-bool KGlobalAccelGrab::isAvailable()
+bool KGlobalAccelShortcut::isAvailable()
 {
     const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     return bus
@@ -106,8 +106,8 @@ bool KGlobalAccelGrab::isAvailable()
             || bus->activatableServiceNames().value().contains(service));
 }
 
-// A call the service refuses makes the grab fail; once it failed, later answers are ignored.
-void KGlobalAccelGrab::call(
+// A call the service refuses makes the shortcut fail; once it failed, later answers are ignored.
+void KGlobalAccelShortcut::call(
     const QString &method, const QVariantList &arguments, ReplyHandler onReply)
 {
     QDBusMessage message
@@ -128,17 +128,17 @@ void KGlobalAccelGrab::call(
 }
 
 // The default goes first, so that System Settings can offer it back to a user who changed it.
-void KGlobalAccelGrab::onRegistered(const QDBusMessage &)
+void KGlobalAccelShortcut::onRegistered(const QDBusMessage &)
 {
     const QVariant keys = QVariant::fromValue(QList<int> { m_combination.toCombined() });
     call(QStringLiteral("setShortcut"), { m_actionId, keys, isDefaultFlag }, nullptr);
     call(QStringLiteral("setShortcut"), { m_actionId, keys, setPresentFlag },
-        &KGlobalAccelGrab::onKeysSet);
+        &KGlobalAccelShortcut::onKeysSet);
     m_present = true;
 }
 
 // The answer holds the keys the service now delivers: none where another program holds them.
-void KGlobalAccelGrab::onKeysSet(const QDBusMessage &reply)
+void KGlobalAccelShortcut::onKeysSet(const QDBusMessage &reply)
 {
     if (reply.signature() != QLatin1String("ai")) {
         fail(QStringLiteral("setShortcut answered ") + reply.signature());
@@ -154,13 +154,13 @@ void KGlobalAccelGrab::onKeysSet(const QDBusMessage &reply)
         << bindPaneCommandsAdvice({ m_actionId.at(ActionUnique) });
 }
 
-void KGlobalAccelGrab::onPressed(const QString &component, const QString &action, qlonglong)
+void KGlobalAccelShortcut::onPressed(const QString &component, const QString &action, qlonglong)
 {
     if (component == m_actionId.at(ComponentUnique) && action == m_actionId.at(ActionUnique))
         emit pressed();
 }
 
-void KGlobalAccelGrab::onShortcutsChanged(const QDBusMessage &message)
+void KGlobalAccelShortcut::onShortcutsChanged(const QDBusMessage &message)
 {
     const QVariantList arguments = message.arguments();
     const QStringList actionId = arguments.value(0).toStringList();
@@ -172,18 +172,18 @@ void KGlobalAccelGrab::onShortcutsChanged(const QDBusMessage &message)
         setKeys(keysOf(arguments.at(1).value<QDBusArgument>()));
 }
 
-void KGlobalAccelGrab::setKeys(const QList<QKeySequence> &keys)
+void KGlobalAccelShortcut::setKeys(const QList<QKeySequence> &keys)
 {
-    const QString trigger = QKeySequence::listToString(keys, QKeySequence::NativeText);
-    if (std::exchange(m_trigger, trigger) != trigger)
-        emit triggerDescriptionChanged();
+    const QString text = QKeySequence::listToString(keys, QKeySequence::NativeText);
+    if (std::exchange(m_keys, text) != text)
+        emit keysChanged();
     const bool active = !keys.isEmpty();
     if (std::exchange(m_active, active) != active)
         emit activeChanged(active);
 }
 
-// Whoever uses the grab decides what to tell the user; the reason goes to the debug log.
-void KGlobalAccelGrab::fail(const QString &error)
+// Whoever uses the shortcut decides what to tell the user; the reason goes to the debug log.
+void KGlobalAccelShortcut::fail(const QString &error)
 {
     qCDebug(lcQuillfold).noquote() << "kglobalaccel refused a call:" << error;
     m_failed = true;

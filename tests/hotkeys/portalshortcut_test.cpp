@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The grabs and their shared session against a fake portal (tests/hotkeys/fakeportal.cpp) on a
+// The shortcuts and their shared session against a fake portal (tests/hotkeys/fakeportal.cpp) on a
 // session bus of the test program's own.
-#include "grabtest.h"
-#include "hotkeys/portalshortcutgrab.h"
+#include "backendtest.h"
+#include "hotkeys/portalshortcut.h"
 #include "hotkeys/portalshortcutsession.h"
 #include "hotkeytable.h"
 #include "logcapture.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-TEST(PortalShortcutGrab, CombinationsAreWrittenAsThePortalReadsThem)
+TEST(PortalShortcut, CombinationsAreWrittenAsThePortalReadsThem)
 {
     EXPECT_EQ(
         PortalShortcutSession::portalTrigger(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "CTRL+SHIFT+k");
@@ -40,7 +40,7 @@ const QString bindCall = QStringLiteral(
     "BindShortcuts doing=CTRL+SHIFT+j todo=CTRL+SHIFT+k distractions=CTRL+SHIFT+l");
 
 /// A private session bus, and the fake portal on it while a test has started one.
-class PortalTest : public GrabTest<PortalFake, PortalShortcutGrab>
+class PortalTest : public FakeServiceTest<PortalFake, PortalShortcut>
 {
 protected:
     /// Starts the fake portal with its arguments (tests/hotkeys/fakeportal.cpp) and waits for
@@ -67,15 +67,15 @@ protected:
         askPortal(QStringLiteral("Change"), { QVariant::fromValue(session), id, trigger });
     }
 
-    /// Makes a grab for each of the hot keys from `first` on, in one session, and waits until
+    /// Makes a shortcut for each of the hot keys from `first` on, in one session, and waits until
     /// the portal has answered their binding.
-    void grabAndWaitForAnswer(size_t first = 0)
+    void claimAndWaitForAnswer(size_t first = 0)
     {
         if (!shared)
             shared = std::make_shared<PortalShortcutSession>();
         QSignalSpy answered(shared.get(), &PortalShortcutSession::bindingsChanged);
         for (size_t i = first; i < std::size(hotKeys); ++i) {
-            grabs.push_back(std::make_unique<PortalShortcutGrab>(
+            claimed.push_back(std::make_unique<PortalShortcut>(
                 shared, hotKeys[i].id, hotKeys[i].description, hotKeys[i].combination));
         }
         ASSERT_TRUE(answered.wait(deadline)) << "the portal never answered";
@@ -88,7 +88,7 @@ TEST_F(PortalTest, BindsAllKeysInOneSessionWithOneRequest)
 {
     ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
     LogCapture log;
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    ASSERT_NO_FATAL_FAILURE(claimAndWaitForAnswer());
     EXPECT_EQ(calls(), QStringList({ createCall, bindCall }));
     EXPECT_EQ(askPortalForList(QStringLiteral("Descriptions")),
         QStringList(
@@ -101,32 +101,32 @@ TEST_F(PortalTest, BindsAllKeysInOneSessionWithOneRequest)
 TEST_F(PortalTest, ReadsTheKeysTheDesktopChoseAndFollowsTheirChanges)
 {
     ASSERT_TRUE(startPortal({ QStringLiteral("partial") }));
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
-    EXPECT_EQ(grabs[0]->triggerDescription(), QString());
-    EXPECT_EQ(grabs[1]->triggerDescription(), "Ctrl+Alt+T");
-    QSignalSpy doingActive(grabs[0].get(), &ShortcutGrab::activeChanged);
-    QSignalSpy todoTrigger(grabs[1].get(), &ShortcutGrab::triggerDescriptionChanged);
+    ASSERT_NO_FATAL_FAILURE(claimAndWaitForAnswer());
+    EXPECT_EQ(claimed[0]->keys(), QString());
+    EXPECT_EQ(claimed[1]->keys(), "Ctrl+Alt+T");
+    QSignalSpy doingActive(claimed[0].get(), &HotKeyBackend::activeChanged);
+    QSignalSpy todoKeys(claimed[1].get(), &HotKeyBackend::keysChanged);
     change(QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/session/1_1/other")),
         QStringLiteral("todo"), QStringLiteral("Meta+X"));
     change(session(), QStringLiteral("todo"), QStringLiteral("Meta+T"));
     change(session(), QStringLiteral("doing"), QStringLiteral("Meta+D"));
     // The portal's signals arrive in order, so the earlier ones have been seen once this one is.
     ASSERT_TRUE(doingActive.wait(deadline));
-    EXPECT_EQ(todoTrigger.count(), 1);
-    EXPECT_EQ(grabs[1]->triggerDescription(), "Meta+T");
-    EXPECT_EQ(grabs[0]->triggerDescription(), "Meta+D");
+    EXPECT_EQ(todoKeys.count(), 1);
+    EXPECT_EQ(claimed[1]->keys(), "Meta+T");
+    EXPECT_EQ(claimed[0]->keys(), "Meta+D");
     EXPECT_EQ(activeIds(), QStringList({ "doing", "todo", "distractions" }));
 }
 
-TEST_F(PortalTest, ClosesTheSessionWithTheLastGrab)
+TEST_F(PortalTest, ClosesTheSessionWithTheLastShortcut)
 {
     ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    ASSERT_NO_FATAL_FAILURE(claimAndWaitForAnswer());
     shared.reset();
-    grabs.erase(grabs.begin());
+    claimed.erase(claimed.begin());
     // A call after a Close that was sent would come after it.
     EXPECT_FALSE(calls().contains(QStringLiteral("Close")));
-    grabs.clear();
+    claimed.clear();
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return calls().contains(QStringLiteral("Close")); }, deadline))
         << calls().join(' ').toStdString();
@@ -135,12 +135,12 @@ TEST_F(PortalTest, ClosesTheSessionWithTheLastGrab)
 TEST_F(PortalTest, AKeyAddedLaterIsBoundWithTheOthers)
 {
     ASSERT_TRUE(startPortal({ QStringLiteral("bound") }));
-    grabs.push_back(
-        std::make_unique<PortalShortcutGrab>(shared = std::make_shared<PortalShortcutSession>(),
+    claimed.push_back(
+        std::make_unique<PortalShortcut>(shared = std::make_shared<PortalShortcutSession>(),
             hotKeys[0].id, hotKeys[0].description, hotKeys[0].combination));
     QSignalSpy answered(shared.get(), &PortalShortcutSession::bindingsChanged);
     ASSERT_TRUE(answered.wait(deadline));
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer(1));
+    ASSERT_NO_FATAL_FAILURE(claimAndWaitForAnswer(1));
     EXPECT_EQ(calls(),
         QStringList(
             { "CreateSession quillfold doing", "BindShortcuts doing=CTRL+SHIFT+j", bindCall }));
@@ -167,7 +167,7 @@ TEST_P(RegistryTest, RegistersTheApplicationIdBeforeAnyOtherCall)
     EXPECT_EQ(
         PortalShortcutSession::registerApplication("org.quillfold.Quillfold"), GetParam().offered);
     EXPECT_TRUE(PortalShortcutSession::isAvailable());
-    ASSERT_NO_FATAL_FAILURE(grabAndWaitForAnswer());
+    ASSERT_NO_FATAL_FAILURE(claimAndWaitForAnswer());
     EXPECT_EQ(calls(), GetParam().calls);
     EXPECT_EQ(activeIds(), QStringList({ "doing", "todo", "distractions" }));
     EXPECT_EQ(log.lines().filter("did not bind"), QStringList());
@@ -207,16 +207,16 @@ TEST_P(UnboundTest, WarnsOnceForEachUnboundKeyOrReportsThePortalUseless)
     QSignalSpy failed(shared.get(), &PortalShortcutSession::failed);
     QSignalSpy answered(shared.get(), &PortalShortcutSession::bindingsChanged);
     for (const HotKeyRow &key : hotKeys) {
-        grabs.push_back(
-            std::make_unique<PortalShortcutGrab>(shared, key.id, key.description, key.combination));
+        claimed.push_back(
+            std::make_unique<PortalShortcut>(shared, key.id, key.description, key.combination));
     }
-    QSignalSpy grabFailed(grabs.front().get(), &ShortcutGrab::failed);
+    QSignalSpy hotKeyFailed(claimed.front().get(), &HotKeyBackend::failed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty() || !answered.isEmpty(); }, deadline))
         << "the portal never answered";
     EXPECT_EQ(calls(), QStringList({ createCall, bindCall }));
     EXPECT_EQ(activeIds(), GetParam().active);
     EXPECT_EQ(failed.count(), GetParam().failed ? 1 : 0);
-    EXPECT_EQ(grabFailed.count(), failed.count());
+    EXPECT_EQ(hotKeyFailed.count(), failed.count());
     // The warnings, and nothing else: a refusal is no fault of the bus or its messages.
     EXPECT_EQ(log.lines().filter(QRegularExpression("^(?!the desktop portal refused a call)")),
         GetParam().warnings);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The grab against a fake kglobalaccel (tests/hotkeys/fakekglobalaccel.cpp) on a session bus of
-// the test program's own.
+// The shortcuts against a fake kglobalaccel (tests/hotkeys/fakekglobalaccel.cpp) on a session bus
+// of the test program's own.
+#include "backendtest.h"
 #include "base/applicationid.h"
-#include "grabtest.h"
-#include "hotkeys/kglobalaccelgrab.h"
+#include "hotkeys/kglobalaccelshortcut.h"
 #include "hotkeytable.h"
 #include "logcapture.h"
 #include "printers.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr int deadline = 10000;
 
 /// A private session bus, and the fake kglobalaccel on it while a test has started one.
-class KGlobalAccelTest : public GrabTest<KGlobalAccelFake, KGlobalAccelGrab>
+class KGlobalAccelTest : public FakeServiceTest<KGlobalAccelFake, KGlobalAccelShortcut>
 {
 protected:
     /// Starts the fake service with its arguments and waits for its name.
@@ -45,20 +45,20 @@ protected:
         ask(QStringLiteral("Change"), { component, action, keys, keySequences });
     }
 
-    void grabAll()
+    void claimAll()
     {
         for (const HotKeyRow &key : hotKeys) {
-            grabs.push_back(std::make_unique<KGlobalAccelGrab>(
+            claimed.push_back(std::make_unique<KGlobalAccelShortcut>(
                 key.combination, QLatin1String(key.id), QLatin1String(key.description)));
         }
     }
 
-    QStringList triggers() const
+    QStringList keysOfEach() const
     {
-        QStringList triggers;
-        for (const auto &grab : grabs)
-            triggers << grab->triggerDescription();
-        return triggers;
+        QStringList all;
+        for (const auto &hotKey : claimed)
+            all << hotKey->keys();
+        return all;
     }
 
     bool waitForActive(const QStringList &ids)
@@ -71,12 +71,12 @@ const QStringList allIds { "doing", "todo", "distractions" };
 
 // As KDE's applications do: the four strings of the action id, the default keys, then the
 // keys made present without NoAutoloading so that the user's stored choice wins; when the
-// grabs go, the actions become inactive but stay registered with the user's keys.
+// shortcuts go, the actions become inactive but stay registered with the user's keys.
 TEST_F(KGlobalAccelTest, RegistersEachActionWithItsDefaultAndLeavesItInactive)
 {
     ASSERT_TRUE(startService());
     LogCapture log;
-    grabAll();
+    claimAll();
     ASSERT_TRUE(waitForActive(allIds)) << activeIds().join(' ').toStdString();
     QStringList expected;
     for (const HotKeyRow &key : hotKeys) {
@@ -90,23 +90,23 @@ TEST_F(KGlobalAccelTest, RegistersEachActionWithItsDefaultAndLeavesItInactive)
                  << QStringLiteral("setShortcut %1 %2 SetPresent").arg(QLatin1String(key.id), keys);
     }
     EXPECT_EQ(calls(), expected);
-    EXPECT_EQ(triggers(), QStringList({ "Ctrl+Shift+J", "Ctrl+Shift+K", "Ctrl+Shift+L" }));
+    EXPECT_EQ(keysOfEach(), QStringList({ "Ctrl+Shift+J", "Ctrl+Shift+K", "Ctrl+Shift+L" }));
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
-    grabs.clear();
+    claimed.clear();
     const QStringList inactive { "setInactive doing", "setInactive todo",
         "setInactive distractions" };
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls().mid(expected.size()) == inactive; }, deadline))
         << calls().mid(expected.size()).join(' ').toStdString();
 }
 
-// The service answers 0 for a key that another program holds: that grab stays inactive, and
+// The service answers 0 for a key that another program holds: that shortcut stays inactive, and
 // the user reads once what to do instead, even when the key changes later.
 TEST_F(KGlobalAccelTest, AKeyHeldByAnotherProgramIsInactiveAndWarnedOnce)
 {
     ASSERT_TRUE(startService({ QStringLiteral("held=Ctrl+Shift+K") }));
     LogCapture log;
-    grabAll();
-    QSignalSpy failed(grabs[1].get(), &ShortcutGrab::failed);
+    claimAll();
+    QSignalSpy failed(claimed[1].get(), &HotKeyBackend::failed);
     const auto warnings = [&] { return log.lines().filter(QStringLiteral("taken")); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !warnings().isEmpty(); }, deadline));
     ASSERT_TRUE(waitForActive({ "doing", "distractions" }));
@@ -115,7 +115,7 @@ TEST_F(KGlobalAccelTest, AKeyHeldByAnotherProgramIsInactiveAndWarnedOnce)
                       "Quillfold with Todo focused” another key in System Settings' Shortcuts, or "
                       "bind “quillfold --pane todo” to a key in the desktop's keyboard settings "
                       "instead" }));
-    EXPECT_EQ(grabs[1]->triggerDescription(), QString());
+    EXPECT_EQ(claimed[1]->keys(), QString());
     change(QStringLiteral("todo"), QString(), true);
     change(QStringLiteral("doing"), QString(), true);
     ASSERT_TRUE(waitForActive({ "distractions" }));
@@ -133,12 +133,12 @@ TEST_P(ChangeTest, StartsWithTheUsersStoredKeysAndFollowsTheirChanges)
 {
     const bool keySequences = GetParam();
     ASSERT_TRUE(startService({ QStringLiteral("chosen=todo:Meta+T") }));
-    grabAll();
+    claimAll();
     ASSERT_TRUE(waitForActive(allIds));
-    EXPECT_EQ(triggers(), QStringList({ "Ctrl+Shift+J", "Meta+T", "Ctrl+Shift+L" }));
-    QSignalSpy doingTrigger(grabs[0].get(), &ShortcutGrab::triggerDescriptionChanged);
-    QSignalSpy todoActive(grabs[1].get(), &ShortcutGrab::activeChanged);
-    QSignalSpy distractionsTrigger(grabs[2].get(), &ShortcutGrab::triggerDescriptionChanged);
+    EXPECT_EQ(keysOfEach(), QStringList({ "Ctrl+Shift+J", "Meta+T", "Ctrl+Shift+L" }));
+    QSignalSpy doingKeys(claimed[0].get(), &HotKeyBackend::keysChanged);
+    QSignalSpy todoActive(claimed[1].get(), &HotKeyBackend::activeChanged);
+    QSignalSpy distractionsKeys(claimed[2].get(), &HotKeyBackend::keysChanged);
     change(QStringLiteral("doing"), QStringLiteral("Meta+X"), keySequences,
         QStringLiteral("org.example.Other"));
     change(QStringLiteral("doing"), QStringLiteral("Meta+D; Ctrl+Alt+D"), keySequences);
@@ -146,9 +146,9 @@ TEST_P(ChangeTest, StartsWithTheUsersStoredKeysAndFollowsTheirChanges)
     change(QStringLiteral("todo"), QString(), keySequences);
     ASSERT_TRUE(todoActive.wait(deadline));
     EXPECT_EQ(todoActive.first().value(0), QVariant(false));
-    EXPECT_EQ(doingTrigger.count(), 1);
-    EXPECT_EQ(distractionsTrigger.count(), 0);
-    EXPECT_EQ(triggers(), QStringList({ "Meta+D; Ctrl+Alt+D", "", "Ctrl+Shift+L" }));
+    EXPECT_EQ(doingKeys.count(), 1);
+    EXPECT_EQ(distractionsKeys.count(), 0);
+    EXPECT_EQ(keysOfEach(), QStringList({ "Meta+D; Ctrl+Alt+D", "", "Ctrl+Shift+L" }));
     EXPECT_EQ(activeIds(), QStringList({ "doing", "distractions" }));
 }
 
@@ -157,22 +157,22 @@ INSTANTIATE_TEST_SUITE_P(SignalForms, ChangeTest, ::testing::Values(false, true)
         return info.param ? "KeySequences" : "KeyCodes";
     });
 
-/// A service that is missing or refuses a call is of no use: each grab fails once, stays
+/// A service that is missing or refuses a call is of no use: each shortcut fails once, stays
 /// inactive and warns of nothing, as it is for its owner to tell the user.
 class RefusalTest : public KGlobalAccelTest, public ::testing::WithParamInterface<const char *>
 {};
 
-TEST_P(RefusalTest, EachGrabFailsOnce)
+TEST_P(RefusalTest, EachShortcutFailsOnce)
 {
     const QString refused = QLatin1String(GetParam());
     if (!refused.isEmpty()) {
         ASSERT_TRUE(startService({ QStringLiteral("refuse=") + refused }));
     }
     LogCapture log;
-    grabAll();
+    claimAll();
     std::vector<std::unique_ptr<QSignalSpy>> failed;
-    for (const auto &grab : grabs)
-        failed.push_back(std::make_unique<QSignalSpy>(grab.get(), &ShortcutGrab::failed));
+    for (const auto &hotKey : claimed)
+        failed.push_back(std::make_unique<QSignalSpy>(hotKey.get(), &HotKeyBackend::failed));
     const auto allFailed = [&] {
         return std::all_of(
             failed.begin(), failed.end(), [](const auto &spy) { return !spy->isEmpty(); });

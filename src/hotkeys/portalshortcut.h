@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shortcutgrab.h"
+#include "hotkeybackend.h"
 
 #include <QKeyCombination>
 
@@ -9,19 +9,19 @@
 
 class PortalShortcutSession;
 
-/// A key combination bound through the desktop portal's global shortcuts, for Wayland
-/// desktops that offer them. All grabs share one portal session, in which the portal asks the
+/// A hot key bound as one of the desktop portal's global shortcuts, for Wayland desktops that
+/// offer them. All of the application's share one portal session, in which the portal asks the
 /// user once to confirm or change the keys, and reports each press.
-class PortalShortcutGrab : public ShortcutGrab
+class PortalShortcut : public HotKeyBackend
 {
     Q_OBJECT
 
 public:
-    PortalShortcutGrab(std::shared_ptr<PortalShortcutSession> session, const QString &id,
+    PortalShortcut(std::shared_ptr<PortalShortcutSession> session, const QString &id,
         const QString &description, QKeyCombination combination);
 
     bool isActive() const override { return m_active; }
-    QString triggerDescription() const override { return m_trigger; }
+    QString keys() const override { return m_keys; }
 
 private:
     void update();
@@ -29,5 +29,5 @@ private:
     std::shared_ptr<PortalShortcutSession> m_session;
     QString m_id;
     bool m_active = false;
-    QString m_trigger;
+    QString m_keys;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shortcutgrab.h"
+#include "hotkeybackend.h"
 
 #include <QKeyCombination>
 #include <QStringList>
@@ -9,19 +9,20 @@
 class QDBusMessage;
 class QKeySequence;
 
-/// A key combination registered with KDE's global shortcut service, kglobalaccel, under the
+/// A hot key registered as a shortcut with KDE's global shortcut service, kglobalaccel, under the
 /// application's id, as KDE's own applications register theirs: the keys show in System
 /// Settings, where the user may change them, and the service keeps the user's choice.
-class KGlobalAccelGrab : public ShortcutGrab
+class KGlobalAccelShortcut : public HotKeyBackend
 {
     Q_OBJECT
 
 public:
-    KGlobalAccelGrab(QKeyCombination combination, const QString &id, const QString &description);
-    ~KGlobalAccelGrab() override;
+    KGlobalAccelShortcut(
+        QKeyCombination combination, const QString &id, const QString &description);
+    ~KGlobalAccelShortcut() override;
 
     bool isActive() const override { return m_active; }
-    QString triggerDescription() const override { return m_trigger; }
+    QString keys() const override { return m_keys; }
 
     /// True when the session bus has kglobalaccel, running or ready to start.
     static bool isAvailable();
@@ -31,7 +32,7 @@ private slots:
     void onShortcutsChanged(const QDBusMessage &message);
 
 private:
-    using ReplyHandler = void (KGlobalAccelGrab::*)(const QDBusMessage &reply);
+    using ReplyHandler = void (KGlobalAccelShortcut::*)(const QDBusMessage &reply);
 
     void call(const QString &method, const QVariantList &arguments, ReplyHandler onReply);
     void onRegistered(const QDBusMessage &reply);
@@ -42,9 +43,9 @@ private:
     QKeyCombination m_combination;
     QStringList m_actionId;
     bool m_active = false;
-    QString m_trigger;
+    QString m_keys;
     // Set once the keys were asked to be made present: from then on they are made inactive
-    // again when the grab goes.
+    // again when the shortcut goes.
     bool m_present = false;
     bool m_failed = false;
 };

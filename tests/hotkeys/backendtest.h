@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The application's hot keys grabbed through a fake desktop service (tests/hotkeys/fake*.cpp)
+// The application's hot keys claimed through a fake desktop service (tests/hotkeys/fake*.cpp)
 // on the private session bus.
 #pragma once
 
 #include "base/applicationid.h"
 #include "fakeservice.h"
-#include "hotkeys/globalshortcut.h"
-#include "hotkeys/kglobalaccelgrab.h"
+#include "hotkeys/globalhotkey.h"
+#include "hotkeys/hotkeybackend.h"
+#include "hotkeys/kglobalaccelshortcut.h"
 #include "hotkeys/portalshortcutsession.h"
-#include "hotkeys/shortcutgrab.h"
 #include "hotkeytable.h"
 
 #include <QDBusObjectPath>
@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-/// KDE's kglobalaccel, faked: an action for each grab, in the application's component.
+/// KDE's kglobalaccel, faked: an action for each hot key, in the application's component.
 struct KGlobalAccelFake
 {
     static constexpr const char *name = "KGlobalAccel";
-    static constexpr GlobalShortcut::Backend backend = GlobalShortcut::Backend::KGlobalAccel;
+    static constexpr GlobalHotKey::Backend backend = GlobalHotKey::Backend::KGlobalAccel;
 
     static FakeService make()
     {
@@ -35,7 +35,7 @@ struct KGlobalAccelFake
     static QStringList bindingAll() { return {}; }
     /// The keys it then names for the rows of hotKeys: the ones asked for.
     static QStringList boundKeys() { return { "Ctrl+Shift+J", "Ctrl+Shift+K", "Ctrl+Shift+L" }; }
-    static bool isAvailable() { return KGlobalAccelGrab::isAvailable(); }
+    static bool isAvailable() { return KGlobalAccelShortcut::isAvailable(); }
 
     /// Has the service tell of a press of `shortcut`, in the application's component or in
     /// another one.
@@ -46,11 +46,11 @@ struct KGlobalAccelFake
     }
 };
 
-/// The desktop portal, faked: a shortcut for each grab, all in one session.
+/// The desktop portal, faked: a shortcut for each hot key, all in one session.
 struct PortalFake
 {
     static constexpr const char *name = "Portal";
-    static constexpr GlobalShortcut::Backend backend = GlobalShortcut::Backend::Portal;
+    static constexpr GlobalHotKey::Backend backend = GlobalHotKey::Backend::Portal;
 
     static FakeService make()
     {
@@ -86,29 +86,29 @@ struct FakeName
     }
 };
 
-/// Grabs, a grab for each row of hotKeys from the first on, made with the private session bus.
-template<typename Grab>
-class GrabsTest : public PrivateBusTest
+/// Hot keys, one for each row of hotKeys from the first on, made with the private session bus.
+template<typename HotKeyType>
+class HotKeysTest : public PrivateBusTest
 {
 protected:
-    /// The ids of the grabs that are active.
+    /// The ids of the hot keys that are active.
     QStringList activeIds() const
     {
         QStringList ids;
-        for (size_t i = 0; i < grabs.size(); ++i) {
-            if (grabs[i]->isActive())
+        for (size_t i = 0; i < claimed.size(); ++i) {
+            if (claimed[i]->isActive())
                 ids << hotKeys[i].id;
         }
         return ids;
     }
 
-    std::vector<std::unique_ptr<Grab>> grabs;
+    std::vector<std::unique_ptr<HotKeyType>> claimed;
 };
 
-/// Grabs through the Service's fake while a test has started it. The grabs go before the fake
+/// Hot keys through the Service's fake while a test has started it. They go before the fake
 /// stops.
-template<typename Service, typename Grab>
-class GrabTest : public GrabsTest<Grab>
+template<typename Service, typename HotKeyType>
+class FakeServiceTest : public HotKeysTest<HotKeyType>
 {
 protected:
     void SetUp() override
@@ -119,7 +119,7 @@ protected:
 
     void TearDown() override
     {
-        this->grabs.clear();
+        this->claimed.clear();
         EXPECT_TRUE(fake.stop());
     }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shortcutgrab.h"
+#include "hotkeybackend.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QKeyCombination>
@@ -12,13 +12,13 @@
 /// A key combination grabbed on every root window of the X server, once for each state of
 /// Num Lock and Caps Lock. A combination that another program holds is reported once, with the
 /// command of the id to bind instead, and stays inactive.
-class XcbShortcutGrab : public ShortcutGrab, public QAbstractNativeEventFilter
+class XcbKeyGrab : public HotKeyBackend, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 
 public:
-    XcbShortcutGrab(QKeyCombination combination, const QString &id);
-    ~XcbShortcutGrab() override;
+    XcbKeyGrab(QKeyCombination combination, const QString &id);
+    ~XcbKeyGrab() override;
 
     bool isActive() const override { return m_active; }
 

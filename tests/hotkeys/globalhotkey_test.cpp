@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A global shortcut through each desktop service's fake on a session bus of the test program's
 // own, and the service each kind of session is offered.
+#include "backendtest.h"
 #include "fixtures.h"
-#include "grabtest.h"
-#include "hotkeys/globalshortcut.h"
+#include "hotkeys/globalhotkey.h"
 #include "printers.h"
 
 #include <QSignalSpy>
@@ -19,47 +19,47 @@ constexpr int deadline = 10000;
 const QStringList allIds { "doing", "todo", "distractions" };
 
 template<typename Fake>
-class GlobalShortcutTest : public GrabTest<Fake, GlobalShortcut>
+class GlobalHotKeyTest : public FakeServiceTest<Fake, GlobalHotKey>
 {
 protected:
-    std::unique_ptr<GlobalShortcut> shortcut(const HotKeyRow &key) const
+    std::unique_ptr<GlobalHotKey> hotKey(const HotKeyRow &key) const
     {
-        return std::make_unique<GlobalShortcut>(
+        return std::make_unique<GlobalHotKey>(
             Fake::backend, key.combination, QLatin1String(key.id), QLatin1String(key.description));
     }
 
     void makeAll()
     {
         for (const HotKeyRow &key : hotKeys)
-            this->grabs.push_back(shortcut(key));
+            this->claimed.push_back(hotKey(key));
     }
 
-    QStringList triggers() const
+    QStringList keysOfEach() const
     {
-        QStringList triggers;
-        for (const auto &each : this->grabs)
-            triggers << each->triggerDescription();
-        return triggers;
+        QStringList all;
+        for (const auto &each : this->claimed)
+            all << each->keys();
+        return all;
     }
 };
 
 using Fakes = ::testing::Types<KGlobalAccelFake, PortalFake>;
-TYPED_TEST_SUITE(GlobalShortcutTest, Fakes, FakeName);
+TYPED_TEST_SUITE(GlobalHotKeyTest, Fakes, FakeName);
 
-TYPED_TEST(GlobalShortcutTest, TellsOfTheServicesBindingAndOfEachPressOfItsOwn)
+TYPED_TEST(GlobalHotKeyTest, TellsOfTheServicesBindingAndOfEachPressOfItsOwn)
 {
     ASSERT_TRUE(this->fake.start(TypeParam::bindingAll()));
     this->makeAll();
-    QSignalSpy todoActive(this->grabs[1].get(), &GlobalShortcut::activeChanged);
+    QSignalSpy todoActive(this->claimed[1].get(), &GlobalHotKey::activeChanged);
     ASSERT_TRUE(QTest::qWaitFor([this] { return this->activeIds() == allIds; }, deadline))
         << this->activeIds().join(' ').toStdString();
     EXPECT_EQ(todoActive.count(), 1);
     EXPECT_EQ(todoActive.value(0).value(0), QVariant(true));
-    EXPECT_EQ(this->triggers(), TypeParam::boundKeys());
+    EXPECT_EQ(this->keysOfEach(), TypeParam::boundKeys());
 
-    QSignalSpy doing(this->grabs[0].get(), &GlobalShortcut::activated);
-    QSignalSpy todo(this->grabs[1].get(), &GlobalShortcut::activated);
-    QSignalSpy distractions(this->grabs[2].get(), &GlobalShortcut::activated);
+    QSignalSpy doing(this->claimed[0].get(), &GlobalHotKey::activated);
+    QSignalSpy todo(this->claimed[1].get(), &GlobalHotKey::activated);
+    QSignalSpy distractions(this->claimed[2].get(), &GlobalHotKey::activated);
     TypeParam::press(this->fake, QStringLiteral("todo"), false);
     TypeParam::press(this->fake, QStringLiteral("todo"), true);
     ASSERT_TRUE(todo.wait(deadline));
@@ -68,16 +68,16 @@ TYPED_TEST(GlobalShortcutTest, TellsOfTheServicesBindingAndOfEachPressOfItsOwn)
 }
 
 // A shortcut made while no service is on the bus fails, and says so once.
-TYPED_TEST(GlobalShortcutTest, FailsWhereTheServiceIsMissing)
+TYPED_TEST(GlobalHotKeyTest, FailsWhereTheServiceIsMissing)
 {
-    this->grabs.push_back(this->shortcut(hotKeys[0]));
-    QSignalSpy failed(this->grabs[0].get(), &GlobalShortcut::failed);
+    this->claimed.push_back(this->hotKey(hotKeys[0]));
+    QSignalSpy failed(this->claimed[0].get(), &GlobalHotKey::failed);
     ASSERT_TRUE(failed.wait(deadline));
-    EXPECT_FALSE(this->grabs[0]->isActive());
-    EXPECT_EQ(this->grabs[0]->triggerDescription(), QString());
+    EXPECT_FALSE(this->claimed[0]->isActive());
+    EXPECT_EQ(this->claimed[0]->keys(), QString());
 }
 
-using PortalGlobalShortcutTest = GlobalShortcutTest<PortalFake>;
+using PortalGlobalShortcutTest = GlobalHotKeyTest<PortalFake>;
 
 // The shortcuts that exist at once share one portal session, which closes with the last of
 // them; a shortcut made after opens another.
@@ -90,10 +90,10 @@ TEST_F(PortalGlobalShortcutTest, ShortcutsShareOneSessionWhileAnyLives)
     makeAll();
     ASSERT_TRUE(QTest::qWaitFor([this] { return activeIds() == allIds; }, deadline));
     EXPECT_EQ(sessions(), QStringList({ "CreateSession quillfold doing,todo,distractions" }));
-    grabs.clear();
+    claimed.clear();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return fake.askForList(QStringLiteral("Calls")).contains("Close"); }, deadline));
-    grabs.push_back(shortcut(hotKeys[0]));
+    claimed.push_back(hotKey(hotKeys[0]));
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return activeIds() == QStringList { "doing" }; }, deadline));
     EXPECT_EQ(sessions(),
@@ -101,12 +101,12 @@ TEST_F(PortalGlobalShortcutTest, ShortcutsShareOneSessionWhileAnyLives)
             "CreateSession quillfold doing" }));
 }
 
-TEST(GlobalShortcut, WithoutAServiceItIsNeverActive)
+TEST(GlobalHotKey, WithoutAServiceItIsNeverActive)
 {
-    GlobalShortcut none(GlobalShortcut::Backend::None, hotKeys[0].combination,
+    GlobalHotKey none(GlobalHotKey::Backend::None, hotKeys[0].combination,
         QLatin1String(hotKeys[0].id), QLatin1String(hotKeys[0].description));
     EXPECT_FALSE(none.isActive());
-    EXPECT_EQ(none.triggerDescription(), QString());
+    EXPECT_EQ(none.keys(), QString());
 }
 
 // The session as the environment tells of it, and whether a portal offers shortcuts.
@@ -116,12 +116,12 @@ struct SessionCase
     QByteArray sessionType;
     QByteArray waylandDisplay;
     bool portal;
-    GlobalShortcut::Backend backend;
+    GlobalHotKey::Backend backend;
 
     friend void PrintTo(const SessionCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class SessionBackendTest : public GrabTest<PortalFake, GlobalShortcut>,
+class SessionBackendTest : public FakeServiceTest<PortalFake, GlobalHotKey>,
                            public ::testing::WithParamInterface<SessionCase>
 {};
 
@@ -134,10 +134,10 @@ TEST_P(SessionBackendTest, IsThePortalInWaylandWhereItOffersShortcutsElseNone)
     if (c.portal) {
         ASSERT_TRUE(fake.start(PortalFake::bindingAll()));
     }
-    EXPECT_EQ(GlobalShortcut::sessionBackend(), c.backend);
+    EXPECT_EQ(GlobalHotKey::sessionBackend(), c.backend);
 }
 
-using Backend = GlobalShortcut::Backend;
+using Backend = GlobalHotKey::Backend;
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SessionBackendTest,
     ::testing::Values(SessionCase { "WaylandWithAPortal", "wayland", {}, true, Backend::Portal },
