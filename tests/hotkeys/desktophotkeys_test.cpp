@@ -11,12 +11,22 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #pragma push_macro("signals")
 #undef signals
 #include <gio/gio.h>
 #pragma pop_macro("signals")
+
+// The backends by name in the failures of tests.
+void PrintTo(GlobalHotKey::Backend backend, std::ostream *os)
+{
+    constexpr const char *names[] = { "None", "X11", "Portal", "KGlobalAccel" };
+    *os << names[int(backend)];
+}
 
 namespace {
 
@@ -32,6 +42,20 @@ const QList<HotKey> keys {
     { "distractions", "Distractions", Qt::CTRL | Qt::SHIFT | Qt::Key_L },
 };
 const QStringList ids { "doing", "todo", "distractions" };
+
+FakeService fakePortal()
+{
+    return FakeService(QStringLiteral(FAKE_PORTAL),
+        QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.quillfold.FakePortal"));
+}
+
+FakeService fakeKGlobalAccel()
+{
+    return FakeService(QStringLiteral(FAKE_KGLOBALACCEL), QStringLiteral("org.kde.kglobalaccel"),
+        QStringLiteral("/kglobalaccel"), QStringLiteral("org.quillfold.FakeKGlobalAccel"));
+}
 
 /// A Wayland session of one desktop whose bus has neither a portal nor kglobalaccel.
 class DesktopHotKeysTest : public ::testing::TestWithParam<const char *>
@@ -128,10 +152,7 @@ TEST_P(GnomeHotKeysTest, APortalThatFailsToBindCountsAsNone)
 {
     if (!GnomeCustomBindings::isAvailable())
         GTEST_SKIP() << "GNOME's settings daemon schemas are not installed";
-    FakeService portal { QStringLiteral(FAKE_PORTAL),
-        QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.quillfold.FakePortal") };
+    FakeService portal = fakePortal();
     ASSERT_TRUE(portal.start({ QStringLiteral("refused") }));
     DesktopHotKeys hotKeys(keys);
     QSignalSpy offered(&hotKeys, &DesktopHotKeys::desktopShortcutsOffered);
@@ -231,5 +252,76 @@ TEST_P(GnomeHotKeysTest, AnEntryThatRunsAnotherProgramIsNotBoundAndIsMended)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gnome, GnomeHotKeysTest, ::testing::Values("GNOME"));
+
+using Backend = GlobalHotKey::Backend;
+
+/// The services of a KDE session, and the backends the keys then take in turn.
+struct KdeCase
+{
+    const char *name;
+    /// What the fake portal is started with; it is not started where this is empty.
+    QStringList portal;
+    /// What the fake kglobalaccel is started with, where it is started.
+    std::optional<QStringList> kglobalaccel;
+    QList<Backend> taken;
+};
+
+void PrintTo(const KdeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+/// A Wayland session of KDE: where the portal binds nothing, kglobalaccel is the next way,
+/// and where that refuses too there is none; GNOME Settings are never one.
+class KdeHotKeysTest : public ::testing::TestWithParam<KdeCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(waylandSession);
+        ASSERT_TRUE(startPrivateBus()) << "the private session bus did not start";
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    }
+
+    void TearDown() override { qunsetenv("XDG_CURRENT_DESKTOP"); }
+};
+
+TEST_P(KdeHotKeysTest, TakesTheNextBackendWhereOneBindsNothing)
+{
+    FakeService portal = fakePortal();
+    if (!GetParam().portal.isEmpty()) {
+        ASSERT_TRUE(portal.start(GetParam().portal));
+    }
+    FakeService kglobalaccel = fakeKGlobalAccel();
+    if (GetParam().kglobalaccel) {
+        ASSERT_TRUE(kglobalaccel.start(*GetParam().kglobalaccel));
+    }
+    LogCapture log;
+    DesktopHotKeys hotKeys(keys);
+    QList<Backend> taken;
+    QObject::connect(&hotKeys, &DesktopHotKeys::statusChanged, &hotKeys, [&] {
+        if (taken.isEmpty() || taken.constLast() != hotKeys.backend())
+            taken.append(hotKeys.backend());
+    });
+    hotKeys.registerKeys();
+    const bool served = GetParam().taken.constLast() != Backend::None;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return taken == GetParam().taken && hotKeys.status("todo").active == served; },
+        deadline))
+        << ::testing::PrintToString(taken);
+    EXPECT_FALSE(hotKeys.inGnomeSettings());
+    EXPECT_EQ(log.lines().filter("global hot keys").size(), served ? 0 : 1)
+        << log.lines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, KdeHotKeysTest,
+    ::testing::Values(KdeCase { "PortalBinds", { "bound" }, std::nullopt, { Backend::Portal } },
+        KdeCase { "PortalBindsNothing", { "refused" }, QStringList(),
+            { Backend::Portal, Backend::KGlobalAccel } },
+        KdeCase { "NoPortal", {}, QStringList(), { Backend::KGlobalAccel } },
+        KdeCase { "KGlobalAccelRefuses", { "refused" }, QStringList { "refuse=doRegister" },
+            { Backend::Portal, Backend::KGlobalAccel, Backend::None } },
+        KdeCase { "NoService", {}, std::nullopt, { Backend::None } }),
+    [](const ::testing::TestParamInfo<KdeCase> &info) { return info.param.name; });
 
 } // namespace
