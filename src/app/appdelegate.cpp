@@ -45,7 +45,7 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
 void AppDelegate::applicationDidFinishLaunching(const StartRequest &request, bool hidden)
 {
     m_documentController->setOpensHidden(hidden);
-    m_documentController->registerShortcuts();
+    m_documentController->registerHotKeys();
     m_startCrashReporting(*m_settings);
     m_documentController->recoverDocuments();
     for (const QString &file : request.files)

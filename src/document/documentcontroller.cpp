@@ -217,7 +217,7 @@ void DocumentController::showWindows()
         bringForward(document);
 }
 
-void DocumentController::registerShortcuts()
+void DocumentController::registerHotKeys()
 {
     m_hotKeys->registerKeys();
 }

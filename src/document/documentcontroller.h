@@ -80,7 +80,7 @@ public:
     void showWindows();
 
     /// Claims the panes' hot keys for the whole desktop, as `PaneHotKeys::registerKeys` does.
-    void registerShortcuts();
+    void registerHotKeys();
 
     /// The panes whose hot key the desktop does not deliver.
     QList<Pane> unavailableHotKeys() const;

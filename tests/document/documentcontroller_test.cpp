@@ -243,7 +243,7 @@ TEST_F(DocumentControllerTest, ActivatingAPaneShowsEveryWindowWithThatPaneFocuse
 TEST_F(DocumentControllerTest, WithoutDesktopHotKeysTheShortcutsAlertNamesTheCommands)
 {
     Document *document = controller.openUntitledDocumentAndDisplay();
-    controller.registerShortcuts();
+    controller.registerHotKeys();
     const QList<Pane> all { Pane::Doing, Pane::Todo, Pane::Distractions };
     EXPECT_EQ(controller.unavailableHotKeys(), all);
     QMessageBox *alert = nullptr;
