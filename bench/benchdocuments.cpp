@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "benchdocuments.h"
 
+#include "content/content.h"
 #include "content/filecodec.h"
 #include "content/stringextensions.h"
 #include "editors/doingtextview.h"
@@ -31,6 +32,12 @@ QByteArray doingDocument(qsizetype size)
         written += formatDoingLine(sections.doing.last()).size() + 1;
     }
     return encodeFile(sections);
+}
+
+void readDocument(Content &content, QByteArray bytes)
+{
+    if (const Result<> read = content.readFileData(std::move(bytes)); !read.ok())
+        qFatal("the benchmark's document was refused: %s", qPrintable(read.error()));
 }
 
 void restore(QTextEdit *edit, int undoSteps, QTextCursor::MoveOperation caret)

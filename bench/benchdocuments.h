@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QTextCursor>
 
+class Content;
 class QTextEdit;
 
 /// A document file of about `size` bytes: 2,000 Doing tasks at mixed levels, 2,000 Todo items
@@ -13,6 +14,10 @@ QByteArray generatedDocument(qsizetype size);
 /// A document file whose Doing text is about `size` bytes of tasks at mixed levels, every
 /// third one completed.
 QByteArray doingDocument(qsizetype size);
+
+/// Fills `content` with a document file; a refused one ends the run, as nothing it measured
+/// would mean anything.
+void readDocument(Content &content, QByteArray bytes);
 
 /// Undoes what a benchmark iteration did, down to `undoSteps` undo steps, and puts the caret at
 /// `caret` again (the end unless told), so that every timed key meets the text as it was. The

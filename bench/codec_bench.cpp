@@ -19,9 +19,12 @@ const QByteArray &document()
 void codecReadWrite(benchmark::State &state)
 {
     for (auto _ : state) {
-        FileSections sections;
-        decodeFile(document(), sections);
-        benchmark::DoNotOptimize(encodeFile(sections));
+        const Result<FileSections> sections = decodeFile(document());
+        if (!sections.ok()) {
+            state.SkipWithError(qPrintable(sections.error()));
+            return;
+        }
+        benchmark::DoNotOptimize(encodeFile(sections.value()));
     }
 }
 
@@ -35,7 +38,7 @@ void contentLoad(benchmark::State &state)
 {
     for (auto _ : state) {
         Content content("", "", "");
-        content.readFileData(document());
+        readDocument(content, document());
         benchmark::DoNotOptimize(content.doingString());
     }
 }

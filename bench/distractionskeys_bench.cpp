@@ -24,7 +24,7 @@ struct Pane
     explicit Pane(int paragraphs)
         : content("", "", "")
     {
-        content.readFileData(encodeFile(tallDistractions(paragraphs)));
+        readDocument(content, encodeFile(tallDistractions(paragraphs)));
         view.attachDocument(content.distractionsString());
         view.resize(800, 600);
         view.show();

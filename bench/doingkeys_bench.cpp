@@ -24,7 +24,7 @@ struct Panes
     explicit Panes(qsizetype size)
         : content("", "", "")
     {
-        content.readFileData(doingDocument(size));
+        readDocument(content, doingDocument(size));
         doing.attachDocument(content.doingString());
         plain.setPlainText(verbatimText(*content.doingString()));
         plain.document()->setDefaultFont(paneFont());

@@ -66,7 +66,7 @@ struct TypingPane
     TypingPane(const QByteArray &bytes, RecoveryFileStore *journal)
         : document(journal)
     {
-        document.content()->readFileData(bytes);
+        readDocument(*document.content(), bytes);
         pane.attachDocument(document.content()->doingString());
         pane.resize(800, 600);
         pane.show();
@@ -267,7 +267,7 @@ double pauseMs(const char *name, const QByteArray &bytes)
     RecoveryFileStore ownJournal(folder.filePath(QStringLiteral("recovery")));
     QSettings settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     Document document(&ownJournal);
-    document.content()->readFileData(bytes);
+    readDocument(*document.content(), bytes);
     document.makeWindow(&settings);
     finishLayout(*document.content());
     const Pause pause = longestPause(document, ownJournal);

@@ -53,16 +53,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(data, qsizetype(size));
-    FileSections sections;
-    const ReadResult result = decodeFile(bytes, sections);
-    if (!result.ok()) {
-        require(!result.error.contains(QLatin1String("-1")));
+    const Result<FileSections> sections = decodeFile(bytes);
+    if (!sections.ok()) {
+        require(!sections.error().contains(QLatin1String("-1")));
         return 0;
     }
-    const QByteArray written = encodeFile(sections);
-    FileSections reread;
-    require(decodeFile(written, reread).ok());
-    require(reread == sections);
+    const QByteArray written = encodeFile(sections.value());
+    const Result<FileSections> reread = decodeFile(written);
+    require(reread.ok());
+    require(reread.value() == sections.value());
     require(written.endsWith(distractionBytes(bytes)));
 
     Content content("", "", "");

@@ -3,6 +3,8 @@
 // three sections, reading and writing files, and folders of the test's own.
 #pragma once
 
+#include "printers.h"
+
 #include "content/content.h"
 #include "content/filecodec.h"
 
@@ -10,6 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+/// The sections of a document file; the test fails when the file is refused.
+inline FileSections sectionsOf(QByteArrayView bytes)
+{
+    const Result<FileSections> sections = decodeFile(bytes);
+    EXPECT_TRUE(succeeded(sections));
+    return sections.ok() ? sections.value() : FileSections();
+}
 
 inline QByteArray fixture(const char *name)
 {

@@ -16,10 +16,10 @@ TEST(HugeDocuments, TallDistractionsHoldTheParagraphsAskedAndReadBackAsMade)
     EXPECT_EQ(sections.distractions.count(u'\n'), 2 * 170000);
     EXPECT_FALSE(sections.doing.isEmpty());
     EXPECT_FALSE(sections.todo.isEmpty());
-    FileSections read;
-    ASSERT_TRUE(decodeFile(file, read).ok());
+    const Result<FileSections> read = decodeFile(file);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
     // Compared whole, not printed: a difference in megabytes of text would hide the message.
-    EXPECT_TRUE(read == sections);
+    EXPECT_TRUE(read.value() == sections);
 }
 
 TEST(HugeDocuments, ALongDoingLineIsOneFileLineOfTheBytesAskedAndReadsBackAsMade)
@@ -30,9 +30,9 @@ TEST(HugeDocuments, ALongDoingLineIsOneFileLineOfTheBytesAskedAndReadsBackAsMade
     EXPECT_EQ(doing.size(), mebibyte);
     EXPECT_FALSE(doing.contains('\n'));
     EXPECT_TRUE(doing.contains(" 25m,"));
-    FileSections read;
-    ASSERT_TRUE(decodeFile(file, read).ok());
-    EXPECT_TRUE(read == sections);
+    const Result<FileSections> read = decodeFile(file);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_TRUE(read.value() == sections);
 }
 
 TEST(HugeDocuments, ALongDoingWordIsOneFileLineOfOneWordAndReadsBackAsMade)
@@ -42,9 +42,9 @@ TEST(HugeDocuments, ALongDoingWordIsOneFileLineOfOneWordAndReadsBackAsMade)
     const QByteArray doing = file.first(file.indexOf(sectionSeparator().toUtf8()));
     EXPECT_EQ(doing.size(), mebibyte);
     EXPECT_EQ(sections.doing.last().text.count(u'a'), sections.doing.last().text.size());
-    FileSections read;
-    ASSERT_TRUE(decodeFile(file, read).ok());
-    EXPECT_TRUE(read == sections);
+    const Result<FileSections> read = decodeFile(file);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_TRUE(read.value() == sections);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/startrequest.h"
+#include "base/result.h"
 #include "content/filecodec.h"
 #include "content/listitem.h"
 #include "editors/doingline.h"
@@ -10,9 +11,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+/// Whether a step succeeded; a failure shows its reason.
+template<typename T>
+testing::AssertionResult succeeded(const Result<T> &result)
+{
+    if (result.ok())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "failed: " << result.error().toStdString();
+}
 
 inline void PrintTo(const QString &text, std::ostream *os)
 {

@@ -82,26 +82,28 @@ bool Autostart::isEnabled() const
     return QFileInfo::exists(m_entryPath);
 }
 
-QString Autostart::setEnabled(bool enabled)
+Result<> Autostart::setEnabled(bool enabled)
 {
     if (!enabled) {
         QFile entry(m_entryPath);
-        return !entry.exists() || entry.remove() ? QString() : entry.errorString();
+        if (entry.exists() && !entry.remove())
+            return Unexpected(entry.errorString());
+        return {};
     }
-    if (const QString error = makeFolder(QFileInfo(m_entryPath).absolutePath()); !error.isEmpty())
-        return error;
+    if (Result<> made = makeFolder(QFileInfo(m_entryPath).absolutePath()); !made.ok())
+        return made;
     return writeFileSafely(m_entryPath, entryText(m_program).toUtf8());
 }
 
 void Autostart::choose(bool enabled, QWidget *window)
 {
-    const QString error = setEnabled(enabled);
-    if (error.isEmpty())
+    const Result<> set = setEnabled(enabled);
+    if (set.ok())
         return;
     m_prompts->showError(window,
         (enabled ? tr("Quillfold cannot start at login: “%1” could not be written: %2")
                  : tr("Quillfold still starts at login: “%1” could not be removed: %2"))
-            .arg(m_entryPath, error));
+            .arg(m_entryPath, set.error()));
 }
 
 // A choice that fails leaves the check mark wrong only until the menu opens again.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/result.h"
+
 #include <QObject>
 
 class DocumentPrompts;
@@ -31,9 +33,8 @@ public:
     /// Whether the entry is there now.
     bool isEnabled() const;
 
-    /// Writes or removes the entry; gives the reason of a failure in words for the user, or an
-    /// empty string.
-    QString setEnabled(bool enabled);
+    /// Writes or removes the entry.
+    Result<> setEnabled(bool enabled);
 
     /// Writes or removes the entry as the user chose in `window`, and tells of a failure there.
     void choose(bool enabled, QWidget *window);

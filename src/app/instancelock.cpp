@@ -54,8 +54,8 @@ bool InstanceLock::tryLock()
     if (m_fd >= 0)
         return true;
     m_heldElsewhere = false;
-    if (const QString failure = makeFolder(QFileInfo(m_path).absolutePath()); !failure.isEmpty()) {
-        m_errorString = cannotBeTaken(failure);
+    if (const Result<> made = makeFolder(QFileInfo(m_path).absolutePath()); !made.ok()) {
+        m_errorString = cannotBeTaken(made.error());
         return false;
     }
     const int fd = ::open(

@@ -113,13 +113,13 @@ bool SingleInstance::listen()
         m_errorString = socketErrorText(reason.isEmpty() ? tr("no reason given") : reason);
         return false;
     }
-    const QString failure
-        = m_address.isAbstract ? noteAbstractAddress(m_socketPath, m_address) : QString();
-    if (failure.isEmpty())
+    const Result<> noted
+        = m_address.isAbstract ? noteAbstractAddress(m_socketPath, m_address) : Result<>();
+    if (noted.ok())
         return true;
     m_server->close();
-    m_errorString
-        = socketErrorText(tr("its name could not be noted for later starts: %1").arg(failure));
+    m_errorString = socketErrorText(
+        tr("its name could not be noted for later starts: %1").arg(noted.error()));
     return false;
 }
 

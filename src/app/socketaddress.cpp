@@ -45,7 +45,7 @@ SocketAddress newAbstractAddress()
         true };
 }
 
-QString noteAbstractAddress(const QString &socketPath, const SocketAddress &address)
+Result<> noteAbstractAddress(const QString &socketPath, const SocketAddress &address)
 {
     return writeFileSafely(notePath(socketPath), address.name.toLatin1() + '\n',
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);

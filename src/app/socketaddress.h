@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 /// Where later starts reach the running program: the socket file at a path where that path fits
@@ -24,5 +26,5 @@ SocketAddress socketAddress(const QString &socketPath);
 SocketAddress newAbstractAddress();
 
 /// Notes the abstract name beside `socketPath`, readable by the user only, for later starts to
-/// find; gives the reason when it cannot be noted, or an empty string.
-QString noteAbstractAddress(const QString &socketPath, const SocketAddress &address);
+/// find.
+Result<> noteAbstractAddress(const QString &socketPath, const SocketAddress &address);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -76,11 +77,24 @@ int readSized(const Get &get, QByteArray &bytes)
     }
 }
 
-QList<QByteArray> splitNames(const QByteArray &list)
+// The names that `listAll` gives, read as readSized() reads; a filesystem without extended
+// attributes has none. Gives the errno of a failure, or 0.
+template<typename List>
+int readNames(const List &listAll, QList<QByteArray> &names)
 {
-    QList<QByteArray> names = list.split('\0');
+    QByteArray list;
+    if (const int error = readSized(listAll, list); error != 0)
+        return error == ENOTSUP ? 0 : error;
+    names = list.split('\0');
     names.removeAll(QByteArray());
-    return names;
+    return 0;
+}
+
+// A failure told by `text` with its place markers filled by `arguments`.
+template<typename... Arguments>
+Unexpected failure(const QString &text, const Arguments &...arguments)
+{
+    return Unexpected(text.arg(arguments...));
 }
 
 } // namespace
@@ -95,88 +109,88 @@ int FileAttributes::read(const QByteArray &path)
     m_group = status.st_gid;
     m_links = status.st_nlink;
     m_extended.clear();
-    m_unreadable = readExtended(path);
+    m_extendedRead = readExtended(path);
     return 0;
 }
 
 // A filesystem without extended attributes has none to keep.
-QString FileAttributes::readExtended(const QByteArray &path)
+Result<> FileAttributes::readExtended(const QByteArray &path)
 {
-    QByteArray list;
     const auto listAll
         = [&](char *names, size_t size) { return listNames(path.constData(), names, size); };
-    if (const int error = readSized(listAll, list); error != 0)
-        return error == ENOTSUP ? QString()
-                                : QStringLiteral("its extended attributes could not be read: %1")
-                                      .arg(qt_error_string(error));
-    for (const QByteArray &name : splitNames(list)) {
+    QList<QByteArray> names;
+    if (const int error = readNames(listAll, names); error != 0)
+        return failure(QStringLiteral("its extended attributes could not be read: %1"),
+            qt_error_string(error));
+    for (const QByteArray &name : std::as_const(names)) {
         QByteArray value;
         const auto getOne = [&](char *bytes, size_t size) {
             return getValue(path.constData(), name.constData(), bytes, size);
         };
         if (const int error = readSized(getOne, value); error != 0)
-            return QStringLiteral("its extended attribute %1 could not be read: %2")
-                .arg(QString::fromUtf8(name), qt_error_string(error));
+            return failure(QStringLiteral("its extended attribute %1 could not be read: %2"),
+                QString::fromUtf8(name), qt_error_string(error));
         m_extended.append({ name, value });
     }
-    return QString();
+    return {};
 }
 
 // The owner first, since a change of owner clears the set-user-ID bits and some extended
 // attributes; the permissions last, since an access control list sets the group's bits.
-QString FileAttributes::applyTo(int fd) const
+Result<> FileAttributes::applyTo(int fd) const
 {
-    if (!m_unreadable.isEmpty())
-        return m_unreadable;
+    if (!m_extendedRead.ok())
+        return m_extendedRead;
     if (::fchown(fd, m_owner, m_group) != 0)
-        return QStringLiteral("its owner and group could not be given to a new file: %1")
-            .arg(qt_error_string(errno));
-    if (const QString failure = applyExtended(fd); !failure.isEmpty())
-        return failure;
+        return failure(QStringLiteral("its owner and group could not be given to a new file: %1"),
+            qt_error_string(errno));
+    if (Result<> given = applyExtended(fd); !given.ok())
+        return given;
     if (::fchmod(fd, m_mode) != 0)
-        return QStringLiteral("its permissions could not be given to a new file: %1")
-            .arg(qt_error_string(errno));
+        return failure(QStringLiteral("its permissions could not be given to a new file: %1"),
+            qt_error_string(errno));
     return check(fd);
 }
 
-QString FileAttributes::applyExtended(int fd) const
+Result<> FileAttributes::applyExtended(int fd) const
 {
     for (const auto &[name, value] : m_extended) {
         if (setValue(fd, name, value) != 0)
-            return QStringLiteral("its extended attribute %1 could not be given to a new file: %2")
-                .arg(QString::fromUtf8(name), qt_error_string(errno));
+            return failure(
+                QStringLiteral("its extended attribute %1 could not be given to a new file: %2"),
+                QString::fromUtf8(name), qt_error_string(errno));
     }
     return removeOthers(fd);
 }
 
 // A new file can get attributes of its own on the way, such as an access control list from its
 // folder's default one.
-QString FileAttributes::removeOthers(int fd) const
+Result<> FileAttributes::removeOthers(int fd) const
 {
-    QByteArray list;
     const auto listAll = [fd](char *names, size_t size) { return listNames(fd, names, size); };
-    if (const int error = readSized(listAll, list); error != 0)
-        return error == ENOTSUP
-            ? QString()
-            : QStringLiteral("the new file's extended attributes could not be read: %1")
-                  .arg(qt_error_string(error));
-    for (const QByteArray &name : splitNames(list)) {
+    QList<QByteArray> names;
+    if (const int error = readNames(listAll, names); error != 0)
+        return failure(QStringLiteral("the new file's extended attributes could not be read: %1"),
+            qt_error_string(error));
+    for (const QByteArray &name : std::as_const(names)) {
         if (!hasExtended(name) && removeValue(fd, name) != 0)
-            return QStringLiteral("the new file's extended attribute %1 could not be removed: %2")
-                .arg(QString::fromUtf8(name), qt_error_string(errno));
+            return failure(
+                QStringLiteral("the new file's extended attribute %1 could not be removed: %2"),
+                QString::fromUtf8(name), qt_error_string(errno));
     }
-    return QString();
+    return {};
 }
 
 // The system drops a set-group-ID bit without a word where the user is not in the group.
-QString FileAttributes::check(int fd) const
+Result<> FileAttributes::check(int fd) const
 {
     struct stat status = {};
     if (::fstat(fd, &status) != 0)
-        return qt_error_string(errno);
+        return Unexpected(qt_error_string(errno));
     if ((status.st_mode & 07777) != m_mode || status.st_uid != m_owner || status.st_gid != m_group)
-        return QStringLiteral("the new file did not take its permissions, owner and group");
-    return QString();
+        return Unexpected(
+            QStringLiteral("the new file did not take its permissions, owner and group"));
+    return {};
 }
 
 bool FileAttributes::hasExtended(const QByteArray &name) const

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QString>
 
 #include <sys/types.h>
 #include <utility>
@@ -23,15 +24,14 @@ public:
     nlink_t linkCount() const { return m_links; }
 
     /// Gives the open file `fd` these attributes, and takes from it any extended attribute that
-    /// the old file did not have. Gives what could not be given, in words for the log, or an empty
-    /// string.
-    QString applyTo(int fd) const;
+    /// the old file did not have. Fails with what could not be given, in words for the log.
+    Result<> applyTo(int fd) const;
 
 private:
-    QString readExtended(const QByteArray &path);
-    QString applyExtended(int fd) const;
-    QString removeOthers(int fd) const;
-    QString check(int fd) const;
+    Result<> readExtended(const QByteArray &path);
+    Result<> applyExtended(int fd) const;
+    Result<> removeOthers(int fd) const;
+    Result<> check(int fd) const;
     bool hasExtended(const QByteArray &name) const;
 
     mode_t m_mode = 0;
@@ -39,5 +39,5 @@ private:
     gid_t m_group = 0;
     nlink_t m_links = 0;
     QList<std::pair<QByteArray, QByteArray>> m_extended;
-    QString m_unreadable;
+    Result<> m_extendedRead;
 };

@@ -50,39 +50,37 @@ FileFingerprint statOpen(QFile &file)
 #endif
 }
 
-enum class Attempt { Done, Again, Failed };
+// What one read gave, and whether another read may do better.
+struct Attempt
+{
+    Result<QByteArray> bytes;
+    bool again = false;
+};
 
 // One read of the whole file. The identity is taken from the open file before the read, so it
 // describes the bytes read unless the file changed during the read, or another took its place:
 // the open file and the path are both looked at again after it.
-Attempt readOnce(const QString &path, QByteArray &bytes, FileFingerprint &found, QString &error,
-    qint64 maxSize, const std::function<void()> &afterRead)
+Attempt readOnce(const QString &path, FileFingerprint &found, qint64 maxSize,
+    const std::function<void()> &afterRead)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
         found = FileFingerprint::stat(path);
-        return Attempt::Failed;
+        return { Unexpected(file.errorString()) };
     }
     found = statOpen(file);
-    if (found.size > maxSize) {
-        error = tr("the file is larger than %1 MiB").arg(maxSize / (1024 * 1024));
-        return Attempt::Failed;
-    }
-    QByteArray read;
+    if (found.size > maxSize)
+        return { Unexpected(tr("the file is larger than %1 MiB").arg(maxSize / (1024 * 1024))) };
     // A short read is a file cut short while it was read, as likely as a failing disk.
-    error = readWholeFile(file, read);
+    Result<QByteArray> read = readWholeFile(file);
     if (afterRead)
         afterRead();
-    if (!error.isEmpty())
-        return Attempt::Again;
-    if (!statOpen(file).sameStat(found) || !FileFingerprint::stat(path).sameStat(found)) {
-        error = tr("the file kept changing while it was read");
-        return Attempt::Again;
-    }
-    found.sha256 = QCryptographicHash::hash(read, QCryptographicHash::Sha256);
-    bytes = std::move(read);
-    return Attempt::Done;
+    if (!read.ok())
+        return { std::move(read), true };
+    if (!statOpen(file).sameStat(found) || !FileFingerprint::stat(path).sameStat(found))
+        return { Unexpected(tr("the file kept changing while it was read")), true };
+    found.sha256 = QCryptographicHash::hash(read.value(), QCryptographicHash::Sha256);
+    return { std::move(read) };
 }
 
 } // namespace
@@ -109,18 +107,14 @@ FileFingerprint FileFingerprint::of(const QString &path, QByteArrayView bytes)
     return fingerprint;
 }
 
-FileFingerprint FileFingerprint::readStable(const QString &path, QByteArray &bytes, QString &error,
+Result<QByteArray> FileFingerprint::readStable(const QString &path, FileFingerprint &fingerprint,
     qint64 maxSize, const std::function<void()> &afterRead)
 {
-    FileFingerprint found;
-    for (int attempt = 0; attempt < readAttempts; ++attempt) {
-        switch (readOnce(path, bytes, found, error, maxSize, afterRead)) {
-        case Attempt::Done:
-        case Attempt::Failed:
-            return found;
-        case Attempt::Again:
-            break;
-        }
+    for (int attempt = 1;; ++attempt) {
+        Attempt read = readOnce(path, fingerprint, maxSize, afterRead);
+        if (read.again && attempt == readAttempts)
+            fingerprint = stat(path);
+        if (!read.again || attempt == readAttempts)
+            return std::move(read.bytes);
     }
-    return stat(path);
 }

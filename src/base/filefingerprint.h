@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,15 +27,14 @@ struct FileFingerprint
     /// The fingerprint of the file at `path`, which holds `bytes` just read or written.
     static FileFingerprint of(const QString &path, QByteArrayView bytes);
 
-    /// Reads the file at `path` whole into `bytes` and gives the fingerprint of exactly those
-    /// bytes, even while another program rewrites or replaces the file: the bytes count only
-    /// when the open file and the one at `path` are still the one that was opened, as it was,
-    /// after the read; else it reads again, a few times. On failure `bytes` is left as it was,
-    /// `error` gives the reason in words for the user, and the fingerprint has no hash (its
-    /// size is -1 when there is no file). A file larger than `maxSize` is not read.
-    /// `afterRead` runs after each read, before the file is looked at again (a test changes
-    /// the file there).
-    static FileFingerprint readStable(const QString &path, QByteArray &bytes, QString &error,
+    /// Reads the file at `path` whole and sets `fingerprint` to that of exactly the bytes read,
+    /// even while another program rewrites or replaces the file: the bytes count only when the
+    /// open file and the one at `path` are still the one that was opened, as it was, after the
+    /// read; else it reads again, a few times. On failure `fingerprint` still tells what is
+    /// known of the file, without a hash (its size is -1 when there is no file). A file larger
+    /// than `maxSize` is not read. `afterRead` runs after each read, before the file is looked
+    /// at again (a test changes the file there).
+    static Result<QByteArray> readStable(const QString &path, FileFingerprint &fingerprint,
         qint64 maxSize = std::numeric_limits<qint64>::max(),
         const std::function<void()> &afterRead = {});
 

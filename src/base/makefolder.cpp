@@ -10,10 +10,11 @@
 
 namespace {
 
-QString cannotBeMade(const QByteArray &folder, int error)
+Unexpected cannotBeMade(const QByteArray &folder, int error)
 {
-    return QCoreApplication::translate("makeFolder", "the folder “%1” cannot be made: %2")
-        .arg(QFile::decodeName(folder), qt_error_string(error));
+    return Unexpected(
+        QCoreApplication::translate("makeFolder", "the folder “%1” cannot be made: %2")
+            .arg(QFile::decodeName(folder), qt_error_string(error)));
 }
 
 } // namespace
@@ -21,7 +22,7 @@ QString cannotBeMade(const QByteArray &folder, int error)
 // QDir::mkpath says only that it failed. A folder that exists gives EEXIST before any other
 // error (a read-only file system, a folder that may not be written), so the first other error
 // is the one that stopped it.
-QString makeFolder(const QString &path)
+Result<> makeFolder(const QString &path)
 {
     const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     QByteArray folder;
@@ -35,5 +36,7 @@ QString makeFolder(const QString &path)
     struct stat status = {};
     if (::stat(absolute.constData(), &status) != 0)
         return cannotBeMade(absolute, errno);
-    return S_ISDIR(status.st_mode) ? QString() : cannotBeMade(absolute, ENOTDIR);
+    if (!S_ISDIR(status.st_mode))
+        return cannotBeMade(absolute, ENOTDIR);
+    return {};
 }

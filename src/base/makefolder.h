@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
+#include "result.h"
 
 /// Makes the folder at `path` with every folder above it that is missing, as QDir::mkpath
-/// does, and gives why it could not, in words for the user ("the folder “/home/ann/.local”
-/// cannot be made: Read-only file system"), or an empty string once the folder is there.
-QString makeFolder(const QString &path);
+/// does; succeeds once the folder is there, else fails with why it could not ("the folder
+/// “/home/ann/.local” cannot be made: Read-only file system").
+Result<> makeFolder(const QString &path);

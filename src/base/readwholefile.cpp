@@ -19,7 +19,7 @@ QString tr(const char *text)
 // The size at the start is what must arrive; a file that grows while it is read is taken
 // with what it grew by, as it then stands, since only a short read shows a file cut off
 // (by a failing disk or another program rewriting it in place).
-QString readWholeFile(QIODevice &device, QByteArray &bytes)
+Result<QByteArray> readWholeFile(QIODevice &device)
 {
     constexpr qint64 chunk = 64 * 1024;
     const qint64 expected
@@ -32,23 +32,22 @@ QString readWholeFile(QIODevice &device, QByteArray &bytes)
         const qint64 got = device.read(read.data() + total, room);
         if (got < 0) {
             const QString reason = device.errorString();
-            return reason.isEmpty() ? tr("the file could not be read") : reason;
+            return Unexpected(reason.isEmpty() ? tr("the file could not be read") : reason);
         }
         if (got == 0)
             break;
         total += got;
     }
     if (total < expected)
-        return tr("only %1 of %2 bytes could be read").arg(total).arg(expected);
+        return Unexpected(tr("only %1 of %2 bytes could be read").arg(total).arg(expected));
     read.resize(total);
-    bytes = std::move(read);
-    return QString();
+    return read;
 }
 
-QString readWholeFile(const QString &path, QByteArray &bytes)
+Result<QByteArray> readWholeFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    return readWholeFile(file, bytes);
+        return Unexpected(file.errorString());
+    return readWholeFile(file);
 }

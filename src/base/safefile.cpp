@@ -48,6 +48,11 @@ QString systemError(int error)
     return qt_error_string(error);
 }
 
+Unexpected systemFailure(int error)
+{
+    return Unexpected(systemError(error));
+}
+
 // On macOS fsync leaves the bytes in the drive's cache; F_FULLFSYNC asks the drive too.
 int syncToStorage(int fd)
 {
@@ -92,7 +97,7 @@ mode_t modeOf(QFileDevice::Permissions permissions)
     return mode_t((((bits >> 12) | (bits >> 8)) & 07) << 6 | ((bits >> 4) & 07) << 3 | (bits & 07));
 }
 
-QString writeAll(int fd, QByteArrayView bytes)
+Result<> writeAll(int fd, QByteArrayView bytes)
 {
     const char *data = bytes.data();
     qsizetype left = bytes.size();
@@ -103,12 +108,13 @@ QString writeAll(int fd, QByteArrayView bytes)
             continue;
         // A write that takes nothing without an error would loop for ever.
         if (written <= 0)
-            return written < 0 ? systemError(errno) : tr("the disk took no more bytes");
+            return written < 0 ? systemFailure(errno)
+                               : Unexpected(tr("the disk took no more bytes"));
         data += written;
         left -= written;
         offset += written;
     }
-    return QString();
+    return {};
 }
 
 // Some filesystems refuse a truncation that does not shorten the file (FAT served through
@@ -122,13 +128,13 @@ int cutTo(int fd, off_t length)
 }
 
 // Writes `bytes` over the open file from its first byte, cuts it to their length and syncs it.
-QString overwrite(int fd, QByteArrayView bytes)
+Result<> overwrite(int fd, QByteArrayView bytes)
 {
-    if (const QString failure = writeAll(fd, bytes); !failure.isEmpty())
-        return failure;
+    if (Result<> written = writeAll(fd, bytes); !written.ok())
+        return written;
     if (cutTo(fd, off_t(bytes.size())) != 0 || syncToStorage(fd) != 0)
-        return systemError(errno);
-    return QString();
+        return systemFailure(errno);
+    return {};
 }
 
 // By now the new file has taken the old one's place, and both were whole on storage; what the
@@ -172,73 +178,78 @@ QByteArray privateBackupFolder()
     return QFile::encodeName(folder);
 }
 
-QString writeCopy(ExclusiveFile &copy, const QByteArray &folder, const QByteArray &prefix,
+Result<> writeCopy(ExclusiveFile &copy, const QByteArray &folder, const QByteArray &prefix,
     const QByteArray &bytes)
 {
     if (const int error = copy.create(folder, prefix, backupSuffix, 0600); error != 0)
-        return systemError(error);
-    if (const QString failure = overwrite(copy.handle(), bytes); !failure.isEmpty()) {
+        return systemFailure(error);
+    if (Result<> written = overwrite(copy.handle(), bytes); !written.ok()) {
         copy.remove();
-        return failure;
+        return written;
     }
     // The copy is what is left of the old bytes if the power goes while the new ones are
     // written; its name must outlive that too.
     syncFolder(folder);
-    return QString();
+    return {};
 }
 
 // Beside the file where its folder takes the copy, else in the private folder.
-QString copyAside(const QString &target, const QByteArray &old, ExclusiveFile &backup)
+Result<> copyAside(const QString &target, const QByteArray &old, ExclusiveFile &backup)
 {
-    const QString besideFailure = writeCopy(backup, folderOf(target), backupPrefix(target), old);
-    const QByteArray folder = besideFailure.isEmpty() ? QByteArray() : privateBackupFolder();
+    Result<> beside = writeCopy(backup, folderOf(target), backupPrefix(target), old);
+    const QByteArray folder = beside.ok() ? QByteArray() : privateBackupFolder();
     if (folder.isEmpty())
-        return besideFailure;
+        return beside;
     return writeCopy(backup, folder, backupPrefix(target), old);
 }
 
-QString readAll(int fd, QByteArray &bytes)
+Result<QByteArray> readAll(int fd)
 {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return file.errorString();
-    return readWholeFile(file, bytes);
+        return Unexpected(file.errorString());
+    return readWholeFile(file);
 }
 
 // After a failed write in place the old bytes go back. Where even that fails, the copy aside
 // stays, and the reason names it, so that the user knows where the old text is.
-QString putBack(int fd, const QByteArray &old, const QString &failure, ExclusiveFile &backup)
+Unexpected putBack(int fd, const QByteArray &old, const QString &failure, ExclusiveFile &backup)
 {
-    const QString again = overwrite(fd, old);
-    if (again.isEmpty())
-        return tr("%1; the file's old text was put back").arg(failure);
+    const Result<> again = overwrite(fd, old);
+    if (again.ok())
+        return Unexpected(tr("%1; the file's old text was put back").arg(failure));
     backup.keep();
-    return tr("%1, and the file's old text could not be put back (%2): a copy of it is in %3")
-        .arg(failure, again, QFile::decodeName(backup.path()));
+    return Unexpected(
+        tr("%1, and the file's old text could not be put back (%2): a copy of it is in %3")
+            .arg(failure, again.error(), QFile::decodeName(backup.path())));
 }
 
 // For a file that a new file in its place could not stand for whole. The old bytes are first
 // copied aside and synced, so that they are whole somewhere at every moment of the write.
-QString writeInPlace(const QString &target, QByteArrayView bytes, const QString &why)
+Result<> writeInPlace(const QString &target, QByteArrayView bytes, const QString &why)
 {
     qCDebug(lcQuillfold).noquote() << "writing" << target << "in place, since" << why;
     const int fd = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return systemError(errno);
+        return systemFailure(errno);
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    QByteArray old;
-    if (const QString failure = readAll(fd, old); !failure.isEmpty())
-        return failure;
+    const Result<QByteArray> old = readAll(fd);
+    if (!old.ok())
+        return Unexpected(old.error());
     ExclusiveFile backup;
-    if (const QString failure = copyAside(target, old, backup); !failure.isEmpty())
-        return tr("the old text could not be copied aside before writing over it: %1").arg(failure);
-    const QString failure = overwrite(fd, bytes);
-    return failure.isEmpty() ? QString() : putBack(fd, old, failure, backup);
+    if (const Result<> copied = copyAside(target, old.value(), backup); !copied.ok()) {
+        const QString reason
+            = tr("the old text could not be copied aside before writing over it: %1");
+        return Unexpected(reason.arg(copied.error()));
+    }
+    if (const Result<> written = overwrite(fd, bytes); !written.ok())
+        return putBack(fd, old.value(), written.error(), backup);
+    return {};
 }
 
 // Asked-for permissions are set exactly, before the first byte; else the umask and the
 // folder's default access control list have their usual say.
-QString createFile(
+Result<> createFile(
     const QString &target, QByteArrayView bytes, QFileDevice::Permissions permissions)
 {
     ExclusiveFile temporary;
@@ -246,19 +257,19 @@ QString createFile(
     if (const int error
         = temporary.create(folderOf(target), temporaryPrefix(target), temporarySuffix, mode);
         error != 0)
-        return systemError(error);
+        return systemFailure(error);
     if (permissions && ::fchmod(temporary.handle(), modeOf(permissions)) != 0)
-        return systemError(errno);
-    if (const QString failure = overwrite(temporary.handle(), bytes); !failure.isEmpty())
-        return failure;
+        return systemFailure(errno);
+    if (Result<> written = overwrite(temporary.handle(), bytes); !written.ok())
+        return written;
     if (const int error = temporary.renameTo(QFile::encodeName(target)); error != 0)
-        return systemError(error);
-    return QString();
+        return systemFailure(error);
+    return {};
 }
 
 // The attributes go to the temporary file before its first byte, so that a file that must be
 // written in place is found out before the bytes are written for nothing.
-QString replaceFile(const QString &target, QByteArrayView bytes, const FileAttributes &old)
+Result<> replaceFile(const QString &target, QByteArrayView bytes, const FileAttributes &old)
 {
     if (old.linkCount() > 1)
         return writeInPlace(target, bytes, QStringLiteral("other names (hard links) lead to it"));
@@ -267,19 +278,19 @@ QString replaceFile(const QString &target, QByteArrayView bytes, const FileAttri
         = temporary.create(folderOf(target), temporaryPrefix(target), temporarySuffix, 0600);
         error != 0)
         return folderRefuses(error) ? writeInPlace(target, bytes, folderRefusal(error))
-                                    : systemError(error);
-    if (const QString lost = old.applyTo(temporary.handle()); !lost.isEmpty()) {
+                                    : systemFailure(error);
+    if (const Result<> given = old.applyTo(temporary.handle()); !given.ok()) {
         temporary.remove();
-        return writeInPlace(target, bytes, lost);
+        return writeInPlace(target, bytes, given.error());
     }
-    if (const QString failure = overwrite(temporary.handle(), bytes); !failure.isEmpty())
-        return failure;
+    if (Result<> written = overwrite(temporary.handle(), bytes); !written.ok())
+        return written;
     if (const int error = temporary.renameTo(QFile::encodeName(target)); error != 0) {
         temporary.remove();
         return folderRefuses(error) ? writeInPlace(target, bytes, folderRefusal(error))
-                                    : systemError(error);
+                                    : systemFailure(error);
     }
-    return QString();
+    return {};
 }
 
 #endif
@@ -288,23 +299,23 @@ QString replaceFile(const QString &target, QByteArrayView bytes, const FileAttri
 
 #ifdef Q_OS_UNIX
 
-QString writeFileSafely(
+Result<> writeFileSafely(
     const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions)
 {
     const QString target = finalPath(path);
     FileAttributes old;
     const int error = old.read(QFile::encodeName(target));
     if (error != 0 && error != ENOENT)
-        return systemError(error);
+        return systemFailure(error);
     // A file that may not be written is not replaced either, though its folder would allow it.
     if (error == 0
         && ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) != 0)
-        return systemError(errno);
-    const QString failure = error == ENOENT ? createFile(target, bytes, permissions)
-                                            : replaceFile(target, bytes, old);
-    if (failure.isEmpty())
+        return systemFailure(errno);
+    Result<> written = error == ENOENT ? createFile(target, bytes, permissions)
+                                       : replaceFile(target, bytes, old);
+    if (written.ok())
         syncFolder(folderOf(target));
-    return failure;
+    return written;
 }
 
 // Only regular files of this user: a link or another user's file is never ours, whatever its
@@ -333,21 +344,21 @@ void removeLeftoverTemporaryFiles(const QString &path)
 
 // Without a buffer of its own, each write reaches the system before write() returns, so a
 // failed one shows here, where commit() would not report it.
-QString writeFileSafely(
+Result<> writeFileSafely(
     const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions)
 {
     const bool isNew = !QFileInfo::exists(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+        return Unexpected(file.errorString());
     if ((isNew && permissions && !file.setPermissions(permissions))
         || file.write(bytes.data(), bytes.size()) != bytes.size()) {
         file.cancelWriting();
-        return file.errorString();
+        return Unexpected(file.errorString());
     }
     if (!file.commit())
-        return file.errorString();
-    return QString();
+        return Unexpected(file.errorString());
+    return {};
 }
 
 // QSaveFile's temporary names cannot be told from a user's own files.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QFileDevice>
-#include <QString>
 
 /// Replaces the file at `path` with `bytes`, or leaves it whole, keeping what the file was: its
 /// permissions, owner, group, extended attributes (access control lists among them) and other
@@ -18,12 +19,12 @@
 /// where its folder refuses, in the folder "save-backups" under the application's cache folder,
 /// and the copy is removed once the new bytes are on storage.
 ///
-/// Gives the reason of a failure in words for the user, or an empty string. After a failure the
+/// A failure gives its reason in words for the user. After a failure the
 /// old file is whole and no temporary file is left; should a failed write in place not be undone,
 /// the reason names the copy that holds the old bytes. A new file gets `permissions` when given
 /// (set before any byte is written), else the usual ones. On systems other than Unix, QSaveFile
 /// makes the temporary file and renames it, and only the permissions are kept.
-QString writeFileSafely(
+Result<> writeFileSafely(
     const QString &path, QByteArrayView bytes, QFileDevice::Permissions permissions = {});
 
 /// Removes what saves of the file at `path` that were cut short (the program killed or the

@@ -93,28 +93,25 @@ void Content::replaceDocument(
     emit(this->*changed)();
 }
 
-ReadResult Content::readFileData(QByteArrayView bytes)
+Result<> Content::readFileData(QByteArrayView bytes)
 {
-    FileSections sections;
-    const ReadResult result = decodeFile(bytes, sections);
-    if (result.ok())
-        readSections(std::move(sections));
-    return result;
+    return readSections(decodeFile(bytes));
 }
 
-ReadResult Content::readFileData(QByteArray &&bytes)
+Result<> Content::readFileData(QByteArray &&bytes)
 {
-    FileSections sections;
-    const ReadResult result = decodeFile(std::exchange(bytes, QByteArray()), sections);
-    if (result.ok())
-        readSections(std::move(sections));
-    return result;
+    // The bytes go with the end of this statement, before the documents are filled.
+    Result<FileSections> sections = decodeFile(std::exchange(bytes, QByteArray()));
+    return readSections(std::move(sections));
 }
 
 // The Distractions text goes into its document in one piece, not copied first, and is dropped
 // before the mirror reads the lines back: the text is never held three times over.
-void Content::readSections(FileSections sections)
+Result<> Content::readSections(Result<FileSections> decoded)
 {
+    if (!decoded.ok())
+        return Unexpected(decoded.error());
+    FileSections &sections = decoded.value();
     refill(*m_doingString, *m_doingLines,
         [&](QTextCursor &cursor) { joinLines(cursor, sections.doing); });
     refill(*m_todoString, *m_todoLines,
@@ -123,6 +120,7 @@ void Content::readSections(FileSections sections)
         cursor.setBlockFormat(paragraphFormat(0.0));
         insertVerbatim(cursor, std::exchange(sections.distractions, QString()), QTextCharFormat());
     });
+    return {};
 }
 
 QByteArray Content::fileData() const

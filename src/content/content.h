@@ -39,11 +39,11 @@ public:
 
     /// Fills the three documents with a file's sections, replacing what they held, without
     /// undo history and unmodified. A refused file leaves the documents as they were.
-    ReadResult readFileData(QByteArrayView bytes);
+    Result<> readFileData(QByteArrayView bytes);
 
     /// The same, dropping the bytes once they are decoded, before the documents are filled, so
     /// that a large file is not held as bytes and as text at once.
-    ReadResult readFileData(QByteArray &&bytes);
+    Result<> readFileData(QByteArray &&bytes);
 
     /// The file bytes of the three documents as they are now.
     QByteArray fileData() const;
@@ -61,7 +61,7 @@ signals:
     void distractionsStringChanged();
 
 private:
-    void readSections(FileSections sections);
+    Result<> readSections(Result<FileSections> decoded);
     void replaceDocument(QTextDocument *&member, LineMirror *lines, QTextDocument *document,
         void (Content::*changed)());
 

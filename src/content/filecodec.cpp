@@ -129,10 +129,10 @@ QString sectionSeparator()
     return QStringLiteral("\n\n") + QString(64, u'#') + QStringLiteral("\n\n");
 }
 
-ReadResult decodeFile(QByteArrayView bytes, FileSections &sections)
+Result<FileSections> decodeFile(QByteArrayView bytes)
 {
     if (bytes.size() > maxFileSize)
-        return { QStringLiteral("the file is larger than 64 MiB") };
+        return Unexpected(QStringLiteral("the file is larger than 64 MiB"));
     const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
     const qsizetype start = bytes.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
 
@@ -147,18 +147,20 @@ ReadResult decodeFile(QByteArrayView bytes, FileSections &sections)
     const QString lists = decodeUtf8(bytes.sliced(start, listsEnd - start), valid);
     QString distractions = decodeUtf8(bytes.sliced(distractionsStart), valid);
     if (!valid)
-        return { QStringLiteral("not valid UTF-8 at byte %1").arg(firstInvalidUtf8(bytes)) };
+        return Unexpected(
+            QStringLiteral("not valid UTF-8 at byte %1").arg(firstInvalidUtf8(bytes)));
     if (second < 0)
-        return { QStringLiteral("not a Quillfold document: missing section separator") };
+        return Unexpected(QStringLiteral("not a Quillfold document: missing section separator"));
 
     const qsizetype todoEnd = lists.size();
     const qsizetype doingEnd = lists.indexOf(sectionSeparator());
     const qsizetype todoStart = doingEnd + separator.size();
+    FileSections sections;
     sections.doing = parseSection(QStringView(lists).first(doingEnd), parseDoingLine);
     sections.todo
         = parseSection(QStringView(lists).sliced(todoStart, todoEnd - todoStart), parseTodoLine);
     sections.distractions = std::move(distractions);
-    return {};
+    return sections;
 }
 
 QByteArray encodeFile(const FileSections &sections)

@@ -3,6 +3,8 @@
 
 #include "listitem.h"
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,20 +25,10 @@ struct FileSections
     friend bool operator==(const FileSections &, const FileSections &) = default;
 };
 
-/// The outcome of reading a file: the reason it was refused, in words for the user, or
-/// nothing when it was read.
-struct ReadResult
-{
-    QString error;
-
-    bool ok() const { return error.isEmpty(); }
-};
-
 /// A file's sections, or the reason the file is refused: it is larger than maxFileSize, is
 /// not valid UTF-8, or lacks one of the two separators. A leading byte-order mark is skipped.
-/// Distractions are everything after the second separator, further separators included. A
-/// refused file leaves `sections` as they were.
-ReadResult decodeFile(QByteArrayView bytes, FileSections &sections);
+/// Distractions are everything after the second separator, further separators included.
+Result<FileSections> decodeFile(QByteArrayView bytes);
 
 /// The file bytes of the sections: Doing lines, separator, Todo lines, separator,
 /// Distractions, in UTF-8 without a byte-order mark.

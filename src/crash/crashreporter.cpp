@@ -249,14 +249,13 @@ void CrashReporter::traceLaunch(const QDateTime &start, qint64 durationNs)
 bool CrashReporter::sendReport(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    QByteArray text;
-    const QString problem = readWholeFile(path, text);
-    const QJsonObject event = problem.isEmpty() ? crashEvent(text) : QJsonObject();
+    const Result<QByteArray> text = readWholeFile(path);
+    const QJsonObject event = text.ok() ? crashEvent(text.value()) : QJsonObject();
     if (event.isEmpty()) {
         QFile::remove(path);
         m_record.discard(QStringLiteral("internal_sdk_error"), QStringLiteral("error"));
         say(QStringLiteral("dropped report %1 (unreadable%2)")
-                .arg(name, problem.isEmpty() ? QString() : QStringLiteral(": ") + problem));
+                .arg(name, text.ok() ? QString() : QStringLiteral(": ") + text.error()));
         return false;
     }
     post(event, [this, path, name](int status, const QString &outcome) {

@@ -134,10 +134,10 @@ void SendingRecord::reported(const QJsonObject &clientReport)
 
 void SendingRecord::load()
 {
-    QByteArray bytes;
-    if (!readWholeFile(m_filePath, bytes).isEmpty())
+    const Result<QByteArray> bytes = readWholeFile(m_filePath);
+    if (!bytes.ok())
         return;
-    const QJsonObject record = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject record = QJsonDocument::fromJson(bytes.value()).object();
     const QJsonObject limits = record.value("limits").toObject();
     for (auto it = limits.begin(); it != limits.end(); ++it)
         m_limits.insert(
@@ -164,8 +164,9 @@ void SendingRecord::save() const
     const QByteArray bytes
         = QJsonDocument(QJsonObject { { "limits", limits }, { "discarded", discarded } })
               .toJson(QJsonDocument::Compact);
-    const QString problem
+    const Result<> written
         = writeFileSafely(m_filePath, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!problem.isEmpty())
-        qCWarning(lcQuillfold) << "the crash reports' sending record was not kept:" << problem;
+    if (!written.ok())
+        qCWarning(lcQuillfold) << "the crash reports' sending record was not kept:"
+                               << written.error();
 }

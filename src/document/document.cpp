@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <tuple>
+
 Document::Document(RecoveryFileStore *store, QObject *parent)
     : QObject(parent)
     , m_content(new Content(QString(), QString(), QString(), this))
@@ -52,14 +54,13 @@ bool Document::isModified() const
 
 // The fingerprint kept is the one of the bytes read, taken before they are parsed: another
 // program's later change then differs from it, and the watch reports that change.
-ReadResult Document::read(const QString &path)
+Result<> Document::read(const QString &path)
 {
-    QByteArray bytes;
-    QString error;
-    const FileFingerprint file = FileFingerprint::readStable(path, bytes, error, maxFileSize);
-    if (!error.isEmpty())
-        return { error };
-    const ReadResult result = m_content->readFileData(std::move(bytes));
+    FileFingerprint file;
+    Result<QByteArray> bytes = FileFingerprint::readStable(path, file, maxFileSize);
+    if (!bytes.ok())
+        return Unexpected(bytes.error());
+    Result<> result = m_content->readFileData(std::move(bytes).value());
     if (result.ok()) {
         setModified(false);
         setFile(path, file);
@@ -67,28 +68,29 @@ ReadResult Document::read(const QString &path)
     return result;
 }
 
-QString Document::save(const QString &path)
+Result<> Document::save(const QString &path)
 {
     const QByteArray bytes = m_content->fileData();
     if (bytes.size() > maxFileSize)
-        return tr("the document is larger than 64 MiB, so it could not be opened again");
+        return Unexpected(
+            tr("the document is larger than 64 MiB, so it could not be opened again"));
     // A file that another program deleted is written anew as private as it was.
     const QFileDevice::Permissions permissions = QFileInfo(path).absoluteFilePath() == m_filePath
         ? m_filePermissions
         : QFileDevice::Permissions();
-    if (const QString error = writeFileSafely(path, bytes, permissions); !error.isEmpty())
-        return error;
+    if (Result<> written = writeFileSafely(path, bytes, permissions); !written.ok())
+        return written;
     setModified(false);
     setFile(path, bytes);
     m_recoveryFile->discard();
-    return QString();
+    return {};
 }
 
-ReadResult Document::revert()
+Result<> Document::revert()
 {
     SingleViewController *view = m_window ? m_window->viewController() : nullptr;
     const QList<CaretPosition> carets = view ? view->caretPositions() : QList<CaretPosition>();
-    const ReadResult result = read(m_filePath);
+    Result<> result = read(m_filePath);
     if (!result.ok())
         return result;
     m_recoveryFile->discard();
@@ -101,7 +103,8 @@ ReadResult Document::revert()
 
 void Document::recover(const QString &id, const RecoveryFile &file)
 {
-    m_content->readFileData(file.documentData);
+    // Its texts were read when it was offered, so they are not refused now.
+    std::ignore = m_content->readFileData(file.documentData);
     m_recoveryFile->setId(id);
     m_filePath = file.path;
     m_file.setFile(m_filePath, file.known);
@@ -193,13 +196,13 @@ void Document::fileStateChanged(FileMonitor::State state)
         break;
     }
     if (!holdsUserEdits()) {
-        const ReadResult result = revert();
+        const Result<> result = revert();
         if (result.ok()) {
             qCDebug(lcQuillfold) << "reloaded" << m_filePath;
             return;
         }
         const QString notice = tr("“%1” was changed by another program and cannot be read: %2");
-        showNotice(notice.arg(displayName(), result.error));
+        showNotice(notice.arg(displayName(), result.error()));
         return;
     }
     const QString notice = tr("“%1” was changed by another program. Your changes here are not "

@@ -45,15 +45,15 @@ public:
     bool isModified() const;
 
     /// Reads a file into the Content; a refused file leaves the document as it was.
-    ReadResult read(const QString &path);
+    Result<> read(const QString &path);
 
     /// Writes the Content to a file atomically: a failed save leaves the old file whole and
-    /// the document modified. Gives the reason of a failure, or an empty string.
-    QString save(const QString &path);
+    /// the document modified.
+    Result<> save(const QString &path);
 
     /// Reads the document's file again, dropping the changes since it was saved; each pane's
     /// caret stays on its line where that line still exists.
-    ReadResult revert();
+    Result<> revert();
 
     /// Takes the texts of a recovery file, modified, with the recovery file as its own.
     void recover(const QString &id, const RecoveryFile &file);

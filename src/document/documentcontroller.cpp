@@ -70,27 +70,27 @@ Document *DocumentController::openUntitledDocumentAndDisplay()
 
 Document *DocumentController::openDocument(const QString &path)
 {
-    QString error;
-    Document *document = readAndDisplay(path, &error);
-    if (!document) {
+    const Result<Document *> document = readAndDisplay(path);
+    if (!document.ok()) {
         m_recent->forget(QFileInfo(path).absoluteFilePath());
-        showError(nullptr, tr("Could not open “%1”: %2").arg(path, error));
+        showError(nullptr, tr("Could not open “%1”: %2").arg(path, document.error()));
+        return nullptr;
     }
-    return document;
+    return document.value();
 }
 
 Document *DocumentController::reopenDocument(const QString &path)
 {
-    QString error;
-    Document *document = readAndDisplay(path, &error);
-    if (!document)
-        qCDebug(lcQuillfold) << "the most recent document stays closed:" << error;
-    return document;
+    const Result<Document *> document = readAndDisplay(path);
+    if (!document.ok()) {
+        qCDebug(lcQuillfold) << "the most recent document stays closed:" << document.error();
+        return nullptr;
+    }
+    return document.value();
 }
 
-// The document of the file, shown and noted as recent; none, with the reason, when the file
-// cannot be read.
-Document *DocumentController::readAndDisplay(const QString &path, QString *error)
+// The document of the file, shown and noted as recent; fails when the file cannot be read.
+Result<Document *> DocumentController::readAndDisplay(const QString &path)
 {
     if (Document *open = documentOfFile(path)) {
         bringForward(open);
@@ -98,11 +98,8 @@ Document *DocumentController::readAndDisplay(const QString &path, QString *error
         return open;
     }
     auto document = std::make_unique<Document>(m_recoveryFiles);
-    const ReadResult result = document->read(path);
-    if (!result.ok()) {
-        *error = result.error;
-        return nullptr;
-    }
+    if (const Result<> read = document->read(path); !read.ok())
+        return Unexpected(read.error());
     // From here on the list of open documents owns it.
     Document *opened = document.release();
     display(opened);
@@ -126,9 +123,8 @@ bool DocumentController::saveDocument(Document *document)
         return saveDocumentAs(document);
     if (!confirmOverwrite(document))
         return false;
-    const QString error = document->save(document->filePath());
-    if (!error.isEmpty()) {
-        showError(document, tr("Could not save “%1”: %2").arg(document->filePath(), error));
+    if (const Result<> saved = document->save(document->filePath()); !saved.ok()) {
+        showError(document, tr("Could not save “%1”: %2").arg(document->filePath(), saved.error()));
         return false;
     }
     return true;
@@ -168,9 +164,8 @@ bool DocumentController::saveDocumentAs(Document *document)
         showError(document, tr("Could not save “%1”: it is open in another window").arg(path));
         return false;
     }
-    const QString error = document->save(path);
-    if (!error.isEmpty()) {
-        showError(document, tr("Could not save “%1”: %2").arg(path, error));
+    if (const Result<> saved = document->save(path); !saved.ok()) {
+        showError(document, tr("Could not save “%1”: %2").arg(path, saved.error()));
         return false;
     }
     m_recent->note(document->filePath());
@@ -395,9 +390,9 @@ bool DocumentController::askToSaveChanges(Document *document)
 
 void DocumentController::revertToFile(Document *document)
 {
-    if (const ReadResult result = document->revert(); !result.ok())
+    if (const Result<> read = document->revert(); !read.ok())
         showError(
-            document, tr("Could not read “%1” again: %2").arg(document->filePath(), result.error));
+            document, tr("Could not read “%1” again: %2").arg(document->filePath(), read.error()));
 }
 
 // A save over a file that another program changed asks first; a file that is gone is simply

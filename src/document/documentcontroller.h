@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/result.h"
 #include "pane.h"
 
 #include <QList>
@@ -122,7 +123,7 @@ private:
     void display(Document *document);
     void bringForward(Document *document);
     void connectMenu(Document *document);
-    Document *readAndDisplay(const QString &path, QString *error);
+    Result<Document *> readAndDisplay(const QString &path);
     void showError(Document *document, const QString &message);
     bool askToSaveChanges(Document *document);
     void revertToFile(Document *document);

@@ -57,12 +57,11 @@ QList<DocumentRecovery::Offer> DocumentRecovery::readNewestSettingOlderAside()
             offers.append({ id, file, QString() });
             continue;
         }
-        QString error;
-        const QString aside = m_store->setAside(id, RecoveryFileStore::older, &error);
+        const Result<QString> aside = m_store->setAside(id, RecoveryFileStore::older);
         offers[newer].remark += u'\n'
-            + (aside.isEmpty() ? tr("An older recovery file of it stays as “%1”: %2.")
-                                     .arg(m_store->filePath(id), error)
-                               : tr("An older recovery file of it is kept as “%1”.").arg(aside));
+            + (aside.ok() ? tr("An older recovery file of it is kept as “%1”.").arg(aside.value())
+                          : tr("An older recovery file of it stays as “%1”: %2.")
+                                .arg(m_store->filePath(id), aside.error()));
     }
     std::reverse(offers.begin(), offers.end());
     return offers;
@@ -71,8 +70,8 @@ QList<DocumentRecovery::Offer> DocumentRecovery::readNewestSettingOlderAside()
 // Reads a recovery file; one that cannot be recovered is reported, and a damaged one set aside.
 bool DocumentRecovery::readOrReportAndSetAside(const QString &id, RecoveryFile &file)
 {
-    const QString error = m_store->read(id, file);
-    if (error.isEmpty())
+    const Result<> read = m_store->read(id, file);
+    if (read.ok())
         return true;
     const QString path = m_store->filePath(id);
     if (file.status == RecoveryFile::Status::Newer) {
@@ -82,14 +81,13 @@ bool DocumentRecovery::readOrReportAndSetAside(const QString &id, RecoveryFile &
                 .arg(path));
         return false;
     }
-    QString setAsideError;
-    const QString aside = m_store->setAside(id, RecoveryFileStore::damaged, &setAsideError);
+    const Result<QString> aside = m_store->setAside(id, RecoveryFileStore::damaged);
     m_prompts->showError(nullptr,
-        aside.isEmpty()
-            ? tr("The recovery file “%1” could not be read: %2. It could not be set "
-                 "aside either: %3.")
-                  .arg(path, error, setAsideError)
-            : tr("A recovery file could not be read: %1. It is kept as “%2”.").arg(error, aside));
+        aside.ok() ? tr("A recovery file could not be read: %1. It is kept as “%2”.")
+                         .arg(read.error(), aside.value())
+                   : tr("The recovery file “%1” could not be read: %2. It could not be set "
+                        "aside either: %3.")
+                         .arg(path, read.error(), aside.error()));
     return false;
 }
 

@@ -98,12 +98,10 @@ FileMonitor::State FileMonitor::compare(Compare how)
         return State::Unchanged;
     if (how == Compare::ByStat && m_seen.isValid() && now.sameStat(m_seen))
         return m_state;
-    QByteArray bytes;
-    QString error;
-    m_seen = FileFingerprint::readStable(m_path, bytes, error, maxFileSize);
+    const Result<QByteArray> read = FileFingerprint::readStable(m_path, m_seen, maxFileSize);
     if (!m_seen.exists())
         return State::Missing;
-    if (!m_seen.isValid() || m_seen.sha256 != m_known.sha256)
+    if (!read.ok() || m_seen.sha256 != m_known.sha256)
         return State::Changed;
     // Only touched: what the file system tells now is the known state from now on.
     m_known = m_seen;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <tuple>
 #include <utility>
 
 NewDay::NewDay(DocumentController *controller, Today today, QObject *parent)
@@ -32,7 +33,9 @@ Document *NewDay::open(const Document &document)
     const FileSections sections = carriedOver(document.content()->sections());
     Document *day = m_controller->openUntitledDocumentAndDisplay();
     Content *content = day->content();
-    content->readFileData(encodeFile(sections));
+    // Texts taken from an open document are refused only where they are larger than a file may
+    // be; the new day then starts empty, and the open document keeps them.
+    std::ignore = content->readFileData(encodeFile(sections));
     day->window()->viewController()->setRepresentedObject(content);
     if (sections != FileSections())
         content->doingString()->setModified(true);

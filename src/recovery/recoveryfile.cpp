@@ -120,7 +120,7 @@ std::optional<QByteArray> encodeRecoveryFile(
     return bytes;
 }
 
-QString decodeRecoveryFile(QByteArrayView bytes, RecoveryFile &file)
+Result<> decodeRecoveryFile(QByteArrayView bytes, RecoveryFile &file)
 {
     file = RecoveryFile();
     file.status = RecoveryFile::Status::Damaged;
@@ -129,16 +129,16 @@ QString decodeRecoveryFile(QByteArrayView bytes, RecoveryFile &file)
         = QJsonDocument::fromJson(bytes.first(qMax(lineEnd, 0)).toByteArray()).object();
     const int version = header.value("quillfold-recovery").toInt();
     if (lineEnd < 0 || version < 1)
-        return tr("it is not a recovery file");
+        return Unexpected(tr("it is not a recovery file"));
     if (version > formatVersion) {
         file.status = RecoveryFile::Status::Newer;
-        return tr("it was written by a newer version of Quillfold");
+        return Unexpected(tr("it was written by a newer version of Quillfold"));
     }
     const QByteArrayView data = bytes.sliced(lineEnd + 1);
     const QString missing = missingFrom(header, data);
-    FileSections sections;
-    if (const ReadResult result = decodeFile(data, sections); !result.ok())
-        return missing.isEmpty() ? result.error : missing + QStringLiteral("; ") + result.error;
+    if (const Result<FileSections> sections = decodeFile(data); !sections.ok())
+        return Unexpected(missing.isEmpty() ? sections.error()
+                                            : missing + QStringLiteral("; ") + sections.error());
     file = { header.value("path").toString(), fingerprintOf(header), data.toByteArray(),
         missing.isEmpty() ? RecoveryFile::Status::Whole : RecoveryFile::Status::Incomplete,
         missing };

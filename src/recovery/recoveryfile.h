@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/filefingerprint.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,7 +41,7 @@ QByteArray encodeRecoveryFile(
 std::optional<QByteArray> encodeRecoveryFile(
     const QString &path, const FileFingerprint &known, const ContentSnapshot &snapshot);
 
-/// Reads a recovery file's bytes into `file`. Gives the reason when they cannot be recovered
-/// (damaged, or of a newer format), or an empty string; an incomplete file is read, with the
-/// reason why in `incompleteReason`.
-QString decodeRecoveryFile(QByteArrayView bytes, RecoveryFile &file);
+/// Reads a recovery file's bytes into `file`. Fails with the reason when they cannot be
+/// recovered, and `file`'s status then tells whether they are damaged or of a newer format; an
+/// incomplete file is read, with the reason why in `incompleteReason`.
+Result<> decodeRecoveryFile(QByteArrayView bytes, RecoveryFile &file);

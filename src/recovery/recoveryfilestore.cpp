@@ -31,16 +31,17 @@ QString tr(const char *text)
 // Makes the folder when missing and checks that it is the user's own, private folder: a
 // symbolic link or another user's folder would hand the unsaved edits to whoever controls it,
 // and files planted there would be offered as the user's own.
-QString makePrivateFolder(const QString &folder)
+Result<> makePrivateFolder(const QString &folder)
 {
-    if (const QString failure = makeFolder(QFileInfo(folder).absolutePath()); !failure.isEmpty())
-        return failure;
+    if (Result<> made = makeFolder(QFileInfo(folder).absolutePath()); !made.ok())
+        return made;
     const QByteArray name = QFile::encodeName(folder);
     ::mkdir(name.constData(), 0700);
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return errno == ELOOP || errno == ENOTDIR ? tr("it is a symbolic link or not a folder")
-                                                  : qt_error_string(errno);
+        return Unexpected(errno == ELOOP || errno == ENOTDIR
+                ? tr("it is a symbolic link or not a folder")
+                : qt_error_string(errno));
     struct stat info = {};
     QString error;
     if (::fstat(fd, &info) != 0)
@@ -51,26 +52,28 @@ QString makePrivateFolder(const QString &folder)
         error = tr("others may open it, and it cannot be made private: %1")
                     .arg(qt_error_string(errno));
     ::close(fd);
-    return error;
+    if (!error.isEmpty())
+        return Unexpected(error);
+    return {};
 }
 
 // Reads a recovery file, refusing a symbolic link and a file that is not the user's own.
-QString readOwnFile(const QString &path, QByteArray &bytes)
+Result<QByteArray> readOwnFile(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return qt_error_string(errno);
+        return Unexpected(qt_error_string(errno));
     struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(fd);
-        return tr("it is not a file of the user's own");
+        return Unexpected(tr("it is not a file of the user's own"));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return file.errorString();
+        return Unexpected(file.errorString());
     }
-    return readWholeFile(file, bytes);
+    return readWholeFile(file);
 }
 
 } // namespace
@@ -81,7 +84,7 @@ const QString RecoveryFileStore::older = QStringLiteral(".older");
 RecoveryFileStore::RecoveryFileStore(const QString &folder, QObject *parent)
     : QObject(parent)
     , m_folder(folder)
-    , m_folderError(makePrivateFolder(folder))
+    , m_folderError(makePrivateFolder(folder).error())
 {
     m_writer.setMaxThreadCount(1);
     if (!m_folderError.isEmpty())
@@ -130,7 +133,7 @@ void RecoveryFileStore::write(
             setFailure(id, { tr("the document is larger than 64 MiB"), true });
             return;
         }
-        setFailure(id, { writeFileSafely(filePath(id), *bytes, userOnly) });
+        setFailure(id, { writeFileSafely(filePath(id), *bytes, userOnly).error() });
     });
 }
 
@@ -187,23 +190,22 @@ QStringList RecoveryFileStore::ids() const
     return ids;
 }
 
-QString RecoveryFileStore::read(const QString &id, RecoveryFile &file) const
+Result<> RecoveryFileStore::read(const QString &id, RecoveryFile &file) const
 {
-    QByteArray bytes;
-    if (const QString error = readOwnFile(filePath(id), bytes); !error.isEmpty()) {
+    const Result<QByteArray> bytes = readOwnFile(filePath(id));
+    if (!bytes.ok()) {
         file = RecoveryFile();
         file.status = RecoveryFile::Status::Damaged;
-        return error;
+        return Unexpected(bytes.error());
     }
-    return decodeRecoveryFile(bytes, file);
+    return decodeRecoveryFile(bytes.value(), file);
 }
 
-QString RecoveryFileStore::setAside(const QString &id, const QString &why, QString *error) const
+Result<QString> RecoveryFileStore::setAside(const QString &id, const QString &why) const
 {
     const QString aside = filePath(id) + why;
     QFile file(filePath(id));
-    if (file.rename(aside))
-        return aside;
-    *error = file.errorString();
-    return QString();
+    if (!file.rename(aside))
+        return Unexpected(file.errorString());
+    return aside;
 }

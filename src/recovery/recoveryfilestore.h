@@ -73,14 +73,13 @@ public:
     /// user's own, no symbolic links.
     QStringList ids() const;
 
-    /// Reads a recovery file. Gives the reason when it cannot be recovered (damaged, or of a
-    /// newer format), or an empty string; an incomplete file is read with the reason why.
-    QString read(const QString &id, RecoveryFile &file) const;
+    /// Reads a recovery file into `file`, as decodeRecoveryFile() does; one that cannot be read
+    /// counts as damaged.
+    Result<> read(const QString &id, RecoveryFile &file) const;
 
     /// Moves a recovery file aside, where it is never read again: a damaged one, or one left
-    /// behind by a newer one of the same document. Gives its new path, or the reason when it
-    /// could not be moved.
-    QString setAside(const QString &id, const QString &why, QString *error) const;
+    /// behind by a newer one of the same document. Gives its new path.
+    Result<QString> setAside(const QString &id, const QString &why) const;
 
     /// What a set-aside file's name ends with, for a damaged and for an older file.
     static const QString damaged;

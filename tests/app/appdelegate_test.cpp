@@ -172,8 +172,7 @@ TEST_F(AppDelegateTest, RecoveredDocumentsOpenInsteadOfTheRecentOne)
     const QString recent = write("recent.quillfold", documentFile("- a"));
     settings.setValue("recentDocuments", QStringList { recent });
     const QString day = write("day.quillfold", documentFile("- d"));
-    FileSections typed;
-    decodeFile(documentFile("- d", "typed"), typed);
+    const FileSections typed = sectionsOf(documentFile("- d", "typed"));
     RecoveryFileStore *store = delegate.documentController()->recoveryFileStore();
     store->write("1", day, FileFingerprint::of(day, documentFile("- d")), snapshotOf(typed));
     store->waitForWrites();
@@ -193,7 +192,8 @@ TEST_F(AppDelegateTest, ATerminationSignalKeepsTheUnsavedEditsAndEndsTheEventLoo
     RecoveryFile file;
     const QStringList ids = delegate.documentController()->recoveryFileStore()->ids();
     ASSERT_EQ(ids.size(), 1);
-    ASSERT_EQ(delegate.documentController()->recoveryFileStore()->read(ids.first(), file), "");
+    ASSERT_TRUE(
+        succeeded(delegate.documentController()->recoveryFileStore()->read(ids.first(), file)));
     EXPECT_EQ(file.documentData, documentFile("", "x"));
 }
 

@@ -64,7 +64,7 @@ protected:
 TEST_F(AutostartTest, IsOffUntilTurnedOnAndWritesAValidEntryThatStartsHidden)
 {
     EXPECT_FALSE(autostart.isEnabled());
-    ASSERT_EQ(autostart.setEnabled(true), "");
+    ASSERT_TRUE(succeeded(autostart.setEnabled(true)));
     EXPECT_TRUE(autostart.isEnabled());
     EXPECT_EQ(readText(entry),
         "[Desktop Entry]\n"
@@ -79,10 +79,10 @@ TEST_F(AutostartTest, IsOffUntilTurnedOnAndWritesAValidEntryThatStartsHidden)
         "StartupNotify=false\n");
     EXPECT_EQ(validatorComplaints(entry), "");
 
-    ASSERT_EQ(autostart.setEnabled(false), "");
+    ASSERT_TRUE(succeeded(autostart.setEnabled(false)));
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_FALSE(autostart.isEnabled());
-    EXPECT_EQ(autostart.setEnabled(false), "") << "turning off what is off";
+    EXPECT_TRUE(succeeded(autostart.setEnabled(false))) << "turning off what is off";
 }
 
 struct ProgramCase
@@ -119,7 +119,7 @@ TEST_P(AutostartProgramTest, ExecNamesTheProgramAsTheDesktopReadsIt)
     const QString entry = dir.filePath("org.quillfold.Quillfold.desktop");
     FakePrompts prompts;
     Autostart autostart(entry, GetParam().program, &prompts);
-    ASSERT_EQ(autostart.setEnabled(true), "");
+    ASSERT_TRUE(succeeded(autostart.setEnabled(true)));
     const QStringList lines = readText(entry).split('\n');
     EXPECT_TRUE(lines.contains(GetParam().exec)) << readText(entry).toStdString();
     EXPECT_TRUE(lines.contains(GetParam().tryExec)) << readText(entry).toStdString();
@@ -147,7 +147,7 @@ TEST_F(AutostartTest, TheMenuShowsWhetherTheEntryIsThereEachTimeItOpens)
     showFileMenu();
     EXPECT_FALSE(action->isChecked());
 
-    ASSERT_EQ(autostart.setEnabled(true), "");
+    ASSERT_TRUE(succeeded(autostart.setEnabled(true)));
     showFileMenu();
     EXPECT_TRUE(action->isChecked());
     action->trigger();

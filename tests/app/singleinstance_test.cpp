@@ -328,7 +328,7 @@ TEST_F(ForeignPeerTest, AnotherUsersServerGetsNoRequestAndHoldsNoStartBack)
         SCOPED_TRACE(c.what);
         QFile::remove(path + ".name");
         if (c.noted) {
-            ASSERT_EQ(noteAbstractAddress(path, { c.name, true }), "");
+            ASSERT_TRUE(succeeded(noteAbstractAddress(path, { c.name, true })));
         }
         int ready[2];
         int done[2];

@@ -55,7 +55,7 @@ TEST(SocketAddress, AnAbstractNameIsRandomAndFoundWhereItIsNoted)
     EXPECT_LT(QFile::encodeName(address.name).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
     EXPECT_EQ(address.toString(), u'@' + address.name);
 
-    ASSERT_EQ(noteAbstractAddress(path, address), QString());
+    ASSERT_TRUE(succeeded(noteAbstractAddress(path, address)));
     EXPECT_EQ(socketAddress(path).name, address.name);
     EXPECT_EQ(QFile::permissions(path + ".name"),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
@@ -64,7 +64,7 @@ TEST(SocketAddress, AnAbstractNameIsRandomAndFoundWhereItIsNoted)
     for (const QByteArray &planted :
         { QByteArray("quillfold-99999-0123456789abcdef0123456789abcdef"), QByteArray("elsewhere"),
             QByteArray() }) {
-        ASSERT_EQ(noteAbstractAddress(path, { QString::fromLatin1(planted), true }), QString());
+        ASSERT_TRUE(succeeded(noteAbstractAddress(path, { QString::fromLatin1(planted), true })));
         EXPECT_EQ(socketAddress(path).name, QString()) << planted.toStdString();
     }
 }

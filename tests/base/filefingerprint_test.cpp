@@ -31,16 +31,15 @@ protected:
 
     QTemporaryDir dir;
     const QString path = dir.filePath("day.quillfold");
-    QByteArray bytes = "as before";
-    QString error;
+    FileFingerprint found;
 };
 
 TEST_F(FileFingerprintTest, AStableReadGivesTheBytesAndTheirFingerprint)
 {
-    const FileFingerprint read = FileFingerprint::readStable(path, bytes, error);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(bytes, version(0));
-    EXPECT_EQ(read, FileFingerprint::of(path, version(0)));
+    const Result<QByteArray> bytes = FileFingerprint::readStable(path, found);
+    ASSERT_TRUE(succeeded(bytes));
+    EXPECT_EQ(bytes.value(), version(0));
+    EXPECT_EQ(found, FileFingerprint::of(path, version(0)));
 }
 
 // Another program changes the file between a read and the look after it, as it may while a
@@ -58,28 +57,27 @@ TEST_F(FileFingerprintTest, AFileChangedWhileItIsReadIsReadAgain)
                  [](const QString &p, const QByteArray &b) { writeFile(p, b); }, 2 } }) {
         writeFile(path, version(0));
         int reads = 0;
-        const FileFingerprint read
-            = FileFingerprint::readStable(path, bytes, error, maxFileSize, [&] {
-                  if (reads < c.changedReads)
-                      c.change(path, version(reads + 1));
-                  ++reads;
-              });
-        EXPECT_EQ(error, "") << c.name;
+        const Result<QByteArray> bytes = FileFingerprint::readStable(path, found, maxFileSize, [&] {
+            if (reads < c.changedReads)
+                c.change(path, version(reads + 1));
+            ++reads;
+        });
+        ASSERT_TRUE(succeeded(bytes)) << c.name;
         EXPECT_EQ(reads, c.changedReads + 1) << c.name;
-        EXPECT_EQ(bytes, version(c.changedReads)) << c.name;
-        EXPECT_EQ(read, FileFingerprint::of(path, version(c.changedReads))) << c.name;
+        EXPECT_EQ(bytes.value(), version(c.changedReads)) << c.name;
+        EXPECT_EQ(found, FileFingerprint::of(path, version(c.changedReads))) << c.name;
     }
 }
 
 TEST_F(FileFingerprintTest, AFileThatKeepsChangingIsGivenUpOnForNow)
 {
     int reads = 0;
-    const FileFingerprint read = FileFingerprint::readStable(
-        path, bytes, error, maxFileSize, [&] { replaceByRename(path, version(++reads)); });
-    EXPECT_EQ(error, "the file kept changing while it was read");
-    EXPECT_EQ(bytes, "as before");
-    EXPECT_TRUE(read.exists());
-    EXPECT_FALSE(read.isValid());
+    const Result<QByteArray> bytes = FileFingerprint::readStable(
+        path, found, maxFileSize, [&] { replaceByRename(path, version(++reads)); });
+    EXPECT_FALSE(bytes.ok());
+    EXPECT_EQ(bytes.error(), "the file kept changing while it was read");
+    EXPECT_TRUE(found.exists());
+    EXPECT_FALSE(found.isValid());
 }
 
 TEST_F(FileFingerprintTest, AFileThatCannotBeTakenIsNotRead)
@@ -96,11 +94,12 @@ TEST_F(FileFingerprintTest, AFileThatCannotBeTakenIsNotRead)
         { Case { "too large", dir.filePath("large"), "the file is larger than 1 MiB", true },
             Case { "missing", dir.filePath("gone"), "No such file or directory", false } }) {
         bool read = false;
-        const FileFingerprint found
-            = FileFingerprint::readStable(c.path, bytes, error, 1024 * 1024, [&] { read = true; });
+        const Result<QByteArray> bytes
+            = FileFingerprint::readStable(c.path, found, 1024 * 1024, [&] { read = true; });
         EXPECT_FALSE(read) << c.name;
-        EXPECT_EQ(bytes, "as before") << c.name;
-        EXPECT_TRUE(error.contains(c.error)) << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(bytes.ok()) << c.name;
+        EXPECT_TRUE(bytes.error().contains(c.error))
+            << c.name << ": " << bytes.error().toStdString();
         EXPECT_EQ(found.exists(), c.exists) << c.name;
         EXPECT_FALSE(found.isValid()) << c.name;
     }

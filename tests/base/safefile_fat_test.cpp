@@ -4,6 +4,7 @@
 // asks. There no owner can be given to a file (fchown gives ENOSYS), so a save is written in
 // place, and a truncation that does not shorten a file is refused with EPERM.
 #include "base/safefile.h"
+#include "fixtures.h"
 #include "printers.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ TEST_P(SafeFileFatTest, SavesWhateverTheOldLength)
         ASSERT_EQ(file.write(*old), old->size());
     }
     const FatRules rules;
-    EXPECT_EQ(writeFileSafely(path, GetParam().bytes), QString());
+    EXPECT_TRUE(succeeded(writeFileSafely(path, GetParam().bytes)));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), GetParam().bytes);

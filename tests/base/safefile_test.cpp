@@ -166,14 +166,16 @@ TEST_P(SafeFileFailureTest, KeepsTheOldFileWholeAndLeavesNoTemporaryFile)
     if (const QString skip = failing.arrange(scene); !skip.isEmpty())
         GTEST_SKIP() << skip.toStdString();
     const QByteArray bytes = pattern(200000, 'n');
-    const QString replacing = writeFileSafely(path, bytes);
-    const QString creating = writeFileSafely(scene.disk.filePath("new.quillfold"), bytes);
+    const Result<> replacing = writeFileSafely(path, bytes);
+    const Result<> creating = writeFileSafely(scene.disk.filePath("new.quillfold"), bytes);
     scene.limit.reset();
 
-    for (const QString &reason : { replacing, creating }) {
-        EXPECT_FALSE(reason.isEmpty());
+    for (const Result<> &written : { replacing, creating }) {
+        EXPECT_FALSE(written.ok());
+        EXPECT_FALSE(written.error().isEmpty());
         if (failing.error != 0) {
-            EXPECT_TRUE(reason.contains(qt_error_string(failing.error))) << reason.toStdString();
+            EXPECT_TRUE(written.error().contains(qt_error_string(failing.error)))
+                << written.error().toStdString();
         }
     }
     for (const QString &name : names)
@@ -395,7 +397,7 @@ TEST_P(SafeFileKeepTest, KeepsWhatTheFileWasAndLeavesNothingBeside)
     const ino_t inode = inodeOf(place.path);
     const QByteArray bytes = pattern(5000, 'n');
 
-    ASSERT_EQ(writeFileSafely(place.path, bytes), QString());
+    ASSERT_TRUE(succeeded(writeFileSafely(place.path, bytes)));
 
     EXPECT_EQ(stateOf(place.path), before);
     EXPECT_EQ(inodeOf(place.path) == inode, GetParam().inPlace);
@@ -437,7 +439,9 @@ TEST(WriteFileSafely, NamesTheCopyOfTheOldBytesWhenTheyCannotBePutBack)
     ASSERT_EQ(::link(native(path), native(disk.filePath("other name.quillfold"))), 0)
         << systemError().toStdString();
 
-    const QString reason = writeFileSafely(path, pattern(300000, 'n'));
+    const Result<> written = writeFileSafely(path, pattern(300000, 'n'));
+    ASSERT_FALSE(written.ok());
+    const QString &reason = written.error();
 
     const QStringList copies = cache.files();
     ASSERT_EQ(copies.size(), 1) << reason.toStdString();
@@ -457,7 +461,7 @@ void dieWhileSaving(const QString &path)
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 4096;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    writeFileSafely(path, pattern(200000, 'k'));
+    std::ignore = writeFileSafely(path, pattern(200000, 'k'));
 }
 
 TEST(RemoveLeftoverTemporaryFiles, RemovesWhatAKilledSaveLeftAndNothingElse)
@@ -514,7 +518,7 @@ TEST(WriteFileSafely, AFileThatMayNotBeWrittenIsLeftAloneThoughItsFolderAllowsIt
     if (child == 0) {
         if (::setgid(user) != 0 || ::setuid(user) != 0)
             ::_exit(2);
-        ::_exit(writeFileSafely(path, "new").contains("Permission denied") ? 0 : 1);
+        ::_exit(writeFileSafely(path, "new").error().contains("Permission denied") ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -529,7 +533,7 @@ TEST(WriteFileSafely, WritesExactlyTheBytesOverAnyOldFile)
     QTemporaryDir folder;
     const QString path = folder.filePath(fileName);
     for (const QByteArray &bytes : contents) {
-        ASSERT_EQ(writeFileSafely(path, bytes), QString());
+        ASSERT_TRUE(succeeded(writeFileSafely(path, bytes)));
         EXPECT_TRUE(readFile(path) == bytes) << bytes.size() << " bytes";
         EXPECT_EQ(entries(folder.path()), QStringList { fileName });
     }
@@ -564,7 +568,7 @@ TEST(WriteFileSafely, ANewFileTakesThePermissionsAskedForAnOldOneKeepsItsOwn)
             plantFile(path, "old");
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *c.existing), 0);
         }
-        ASSERT_EQ(writeFileSafely(path, "new", c.asked), QString()) << c.name;
+        ASSERT_TRUE(succeeded(writeFileSafely(path, "new", c.asked))) << c.name;
         EXPECT_EQ(modeOf(path), c.expected) << c.name;
     }
 }
@@ -623,9 +627,12 @@ TEST(ReadWholeFile, RefusesADeviceThatEndsOrFailsBeforeItsSize)
     };
     for (const auto &c : cases) {
         ClaimingDevice device(c.size, c.data, c.failsAtEnd);
-        QByteArray bytes = "untouched";
-        EXPECT_EQ(readWholeFile(device, bytes), c.reason) << c.name;
-        EXPECT_EQ(bytes, c.reason.isEmpty() ? c.data : QByteArray("untouched")) << c.name;
+        const Result<QByteArray> bytes = readWholeFile(device);
+        EXPECT_EQ(bytes.ok(), c.reason.isEmpty()) << c.name;
+        EXPECT_EQ(bytes.error(), c.reason) << c.name;
+        if (bytes.ok()) {
+            EXPECT_EQ(bytes.value(), c.data) << c.name;
+        }
     }
 }
 
@@ -637,9 +644,9 @@ TEST(ReadWholeFile, ReadsWhatIsLeftAfterTheStart)
     QFile file(folder.filePath(fileName));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ASSERT_EQ(file.read(1234).size(), 1234);
-    QByteArray bytes;
-    EXPECT_EQ(readWholeFile(file, bytes), QString());
-    EXPECT_TRUE(bytes == contents.mid(1234)) << bytes.size() << " bytes";
+    const Result<QByteArray> bytes = readWholeFile(file);
+    ASSERT_TRUE(succeeded(bytes));
+    EXPECT_TRUE(bytes.value() == contents.mid(1234)) << bytes.value().size() << " bytes";
 }
 
 } // namespace

@@ -90,9 +90,9 @@ TEST(Content, RefusedFileLeavesTheTextsAsTheyWere)
         QByteArray("\xFF") + fixture("sample.quillfold"), "- a" + sectionSeparator().toUtf8() };
     for (const QByteArray &bytes : refused) {
         Content content("a", "b", "c");
-        const ReadResult result = content.readFileData(bytes);
-        EXPECT_FALSE(result.ok());
-        EXPECT_FALSE(result.error.isEmpty());
+        const Result<> read = content.readFileData(bytes);
+        EXPECT_FALSE(read.ok());
+        EXPECT_FALSE(read.error().isEmpty());
         EXPECT_EQ(texts(content), (QStringList { "a", "b", "c" }));
     }
 }

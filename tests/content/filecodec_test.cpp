@@ -9,14 +9,6 @@
 
 namespace {
 
-FileSections decoded(QByteArrayView bytes)
-{
-    FileSections sections;
-    const ReadResult result = decodeFile(bytes, sections);
-    EXPECT_TRUE(result.ok()) << result.error.toStdString();
-    return sections;
-}
-
 TEST(FileCodec, SampleFileReadsAndWritesByteForByte)
 {
     const QByteArray bytes = fixture("sample.quillfold");
@@ -25,7 +17,7 @@ TEST(FileCodec, SampleFileReadsAndWritesByteForByte)
         { { 0, true, "Call the printer" } },
         "Look up the train times\npay the gas bill",
     };
-    EXPECT_EQ(decoded(bytes), expected);
+    EXPECT_EQ(sectionsOf(bytes), expected);
     EXPECT_EQ(encodeFile(expected), bytes);
 }
 
@@ -34,7 +26,7 @@ TEST(FileCodec, EmptyDocumentIsTwoSeparators)
     const QByteArray bytes = encodeFile({});
     EXPECT_EQ(bytes.size(), 136);
     EXPECT_EQ(bytes, (sectionSeparator() + sectionSeparator()).toUtf8());
-    EXPECT_EQ(decoded(bytes), FileSections {});
+    EXPECT_EQ(sectionsOf(bytes), FileSections {});
 }
 
 struct EncodeCase
@@ -76,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Sections, EncodeTest,
 
 TEST(FileCodec, BlankLinesVanishOnReading)
 {
-    const FileSections sections = decoded(documentFile("- a\n\n\n    - b\n", "\nc\n\n", "\n"));
+    const FileSections sections = sectionsOf(documentFile("- a\n\n\n    - b\n", "\nc\n\n", "\n"));
     EXPECT_EQ(sections.doing, (QList<ListItem> { { 0, false, "a" }, { 1, false, "b" } }));
     EXPECT_EQ(sections.todo, (QList<ListItem> { { 0, false, "c" } }));
     EXPECT_EQ(sections.distractions, "\n");
@@ -86,8 +78,8 @@ TEST(FileCodec, DistractionsKeepFurtherSeparators)
 {
     const QString distractions = "notes" + sectionSeparator() + "more" + sectionSeparator();
     const QByteArray bytes = documentFile("- a", "b", distractions);
-    EXPECT_EQ(decoded(bytes).distractions, distractions);
-    EXPECT_EQ(encodeFile(decoded(bytes)), bytes);
+    EXPECT_EQ(sectionsOf(bytes).distractions, distractions);
+    EXPECT_EQ(encodeFile(sectionsOf(bytes)), bytes);
 }
 
 TEST(FileCodec, TodoThatLooksLikeASeparatorStaysInItsSection)
@@ -95,7 +87,7 @@ TEST(FileCodec, TodoThatLooksLikeASeparatorStaysInItsSection)
     const QString hashes(64, u'#');
     const FileSections sections = { {},
         { { 0, false, "a" }, { 0, false, "" }, { 0, false, hashes }, { 0, false, "" } }, "d" };
-    const FileSections read = decoded(encodeFile(sections));
+    const FileSections read = sectionsOf(encodeFile(sections));
     EXPECT_EQ(read.todo, (QList<ListItem> { { 0, false, "a" }, { 0, false, hashes } }));
     EXPECT_EQ(read.distractions, "d");
     EXPECT_EQ(encodeFile({ {}, { { 0, false, "a" }, { 0, false, "" } }, "" }),
@@ -108,20 +100,21 @@ TEST(FileCodec, EveryCharacterSurvivesByteForByte)
         + QStringLiteral("\U0001F469\u200D\U0001F4BB e\u0301 \uFEFF \uFFFC\uFDD0");
     const QByteArray bytes = documentFile(
         "- " + awkward + "\n    - ~~" + awkward + "~~", awkward + "\r", awkward + "\r\n" + awkward);
-    EXPECT_EQ(encodeFile(decoded(bytes)), bytes);
+    EXPECT_EQ(encodeFile(sectionsOf(bytes)), bytes);
 }
 
 TEST(FileCodec, SkipsOnlyALeadingByteOrderMark)
 {
     const QByteArray mark = "\xEF\xBB\xBF";
     const QString markCharacter(QChar(0xFEFF));
-    EXPECT_EQ(decoded(mark + documentFile("- a")).doing, (QList<ListItem> { { 0, false, "a" } }));
     EXPECT_EQ(
-        decoded(mark + mark + documentFile("- a")).doing, (QList<ListItem> { { 0, false, " a" } }));
+        sectionsOf(mark + documentFile("- a")).doing, (QList<ListItem> { { 0, false, "a" } }));
+    EXPECT_EQ(sectionsOf(mark + mark + documentFile("- a")).doing,
+        (QList<ListItem> { { 0, false, " a" } }));
     const QByteArray marked = documentFile("", markCharacter, markCharacter + "x");
-    EXPECT_EQ(decoded(marked).todo, (QList<ListItem> { { 0, false, markCharacter } }));
-    EXPECT_EQ(decoded(marked).distractions, markCharacter + "x");
-    EXPECT_EQ(encodeFile(decoded(marked)), marked);
+    EXPECT_EQ(sectionsOf(marked).todo, (QList<ListItem> { { 0, false, markCharacter } }));
+    EXPECT_EQ(sectionsOf(marked).distractions, markCharacter + "x");
+    EXPECT_EQ(encodeFile(sectionsOf(marked)), marked);
 }
 
 // The bytes are made as the test runs: one of them takes 64 MiB.
@@ -135,11 +128,11 @@ struct RefusedCase
 class RefusedTest : public ::testing::TestWithParam<RefusedCase>
 {};
 
-TEST_P(RefusedTest, RefusesWhatItCannotReadAndLeavesTheSections)
+TEST_P(RefusedTest, RefusesWhatItCannotReadWithTheReason)
 {
-    FileSections sections;
-    EXPECT_EQ(decodeFile(GetParam().bytes(), sections).error, GetParam().error);
-    EXPECT_EQ(sections, FileSections {});
+    const Result<FileSections> sections = decodeFile(GetParam().bytes());
+    EXPECT_FALSE(sections.ok());
+    EXPECT_EQ(sections.error(), GetParam().error);
 }
 
 QByteArray valid()
@@ -199,10 +192,10 @@ TEST(FileCodec, WriteReadWriteGivesTheSameBytes)
         if (random.bounded(4) == 0)
             sections.distractions += sectionSeparator() + randomText(random);
         // Empty Todo items vanish on the first reading; from then on nothing changes.
-        const FileSections read = decoded(encodeFile(sections));
+        const FileSections read = sectionsOf(encodeFile(sections));
         const QByteArray written = encodeFile(read);
-        ASSERT_EQ(decoded(written), read) << written.toStdString();
-        ASSERT_EQ(encodeFile(decoded(written)), written);
+        ASSERT_EQ(sectionsOf(written), read) << written.toStdString();
+        ASSERT_EQ(encodeFile(sectionsOf(written)), written);
         ASSERT_EQ(read.doing.size(), sections.doing.size());
         ASSERT_EQ(read.distractions, sections.distractions);
     }

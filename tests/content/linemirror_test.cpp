@@ -92,7 +92,9 @@ const Edit edits[] = {
     { "replace the whole text by one line",
         [](Content &c) { c.distractionsString()->setPlainText("all new"); } },
     { "read a file",
-        [](Content &c) { c.readFileData(documentFile("- n\n    - ~~m~~", "o", "")); } },
+        [](Content &c) {
+            ASSERT_TRUE(succeeded(c.readFileData(documentFile("- n\n    - ~~m~~", "o", ""))));
+        } },
     { "replace a document",
         [](Content &c) {
             auto *document = new QTextDocument;

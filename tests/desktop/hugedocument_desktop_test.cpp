@@ -46,17 +46,17 @@ struct HugeDocument
 QByteArray recoveryFile(const DesktopSession &session)
 {
     const QStringList files = session.recoveryFiles();
-    QByteArray bytes;
-    if (files.size() != 1 || !readWholeFile(files.first(), bytes).isEmpty())
+    if (files.size() != 1)
         return {};
-    return bytes;
+    const Result<QByteArray> bytes = readWholeFile(files.first());
+    return bytes.ok() ? bytes.value() : QByteArray();
 }
 
 // The document in the one recovery file, when that file is whole, or nothing.
 QByteArray recoveredDocument(const DesktopSession &session)
 {
     RecoveryFile file;
-    if (!decodeRecoveryFile(recoveryFile(session), file).isEmpty()
+    if (!decodeRecoveryFile(recoveryFile(session), file).ok()
         || file.status != RecoveryFile::Status::Whole)
         return {};
     return file.documentData;
@@ -110,9 +110,9 @@ TEST_P(HugeDocumentDesktop, ATypedKeyIsKeptAndATerminationEndsTheProgram)
     session.sendSignal(SIGTERM);
     EXPECT_EQ(session.waitForExit(), 0);
     EXPECT_TRUE(recoveredDocument(session) == typed) << describeRecovery(session, typed);
-    QByteArray onDisk;
-    EXPECT_EQ(readWholeFile(path, onDisk), QString());
-    EXPECT_TRUE(onDisk == original) << "the document's file changed without a save";
+    const Result<QByteArray> onDisk = readWholeFile(path);
+    ASSERT_TRUE(onDisk.ok()) << onDisk.error().toStdString();
+    EXPECT_TRUE(onDisk.value() == original) << "the document's file changed without a save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, HugeDocumentDesktop,

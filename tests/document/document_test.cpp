@@ -49,7 +49,7 @@ protected:
     {
         const QStringList ids = store.ids();
         RecoveryFile file;
-        if (ids.size() != 1 || !store.read(ids.first(), file).isEmpty())
+        if (ids.size() != 1 || !store.read(ids.first(), file).ok())
             return {};
         return file.documentData;
     }
@@ -77,7 +77,7 @@ TEST_F(DocumentTest, EditsReachTheRecoveryFileWithinTheDelayAndASaveRemovesIt)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return recoveryFileData() == documentFile("- one\n- two\n- three", "tx"); },
         RecoveryFileKeeper::writeDelayMs + 3000));
-    EXPECT_EQ(document.save(path), "");
+    EXPECT_TRUE(succeeded(document.save(path)));
     store.waitForWrites();
     EXPECT_TRUE(store.ids().isEmpty());
 }
@@ -93,7 +93,7 @@ TEST_F(DocumentTest, TheTitleShowsTheTimeLeftBeforeTheNameAndKeepsTheModifiedMar
     EXPECT_EQ(shownTitle(), "24:59 – day.quillfold");
     type("x");
     EXPECT_EQ(shownTitle(), "24:59 – day.quillfold*");
-    ASSERT_EQ(document.save(dir.filePath("other.quillfold")), "");
+    ASSERT_TRUE(succeeded(document.save(dir.filePath("other.quillfold"))));
     EXPECT_EQ(shownTitle(), "24:59 – other.quillfold");
     document.setTimeLeft("120:00");
     EXPECT_EQ(shownTitle(), "120:00 – other.quillfold");
@@ -132,7 +132,7 @@ TEST_F(DocumentTest, ADeletedFileLeavesTheDocumentModifiedAndSaveWritesItAnew)
     EXPECT_EQ(document.checkFile(), FileMonitor::State::Missing);
     EXPECT_TRUE(document.isModified());
     EXPECT_TRUE(document.window()->notice().contains("moved or deleted"));
-    EXPECT_EQ(document.save(path), "");
+    EXPECT_TRUE(succeeded(document.save(path)));
     EXPECT_FALSE(document.isModified());
     EXPECT_TRUE(document.window()->notice().isEmpty());
     QFile saved(path);
@@ -147,14 +147,14 @@ TEST_F(DocumentTest, AFileDeletedElsewhereIsWrittenAnewAsPrivateAsItWas)
     ASSERT_TRUE(document.read(path).ok());
     QFile::remove(path);
     EXPECT_EQ(document.checkFile(), FileMonitor::State::Missing);
-    ASSERT_EQ(document.save(path), "");
+    ASSERT_TRUE(succeeded(document.save(path)));
     EXPECT_EQ(QFile::permissions(path), before);
 }
 
 TEST_F(DocumentTest, TheTextOfAFileDeletedAfterASaveGoesToARecoveryFile)
 {
     type("x");
-    ASSERT_EQ(document.save(path), "");
+    ASSERT_TRUE(succeeded(document.save(path)));
     QFile::remove(path);
     EXPECT_EQ(document.checkFile(), FileMonitor::State::Missing);
     document.recoveryFile()->write();
@@ -171,7 +171,7 @@ TEST_F(DocumentTest, OpeningOrSavingRemovesALeftoverTemporaryFileOfItsOwn)
     EXPECT_FALSE(QFile::exists(leftover));
     writeFile(leftover, "cut short");
     type("x");
-    ASSERT_EQ(document.save(path), "");
+    ASSERT_TRUE(succeeded(document.save(path)));
     EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_TRUE(QFile::exists(usersOwn));
 }

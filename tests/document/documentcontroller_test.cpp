@@ -62,7 +62,7 @@ protected:
         QList<QByteArray> data;
         for (const QString &id : store->ids()) {
             RecoveryFile file;
-            EXPECT_EQ(store->read(id, file), "");
+            EXPECT_TRUE(succeeded(store->read(id, file)));
             data.append(file.documentData);
         }
         return data;
@@ -527,8 +527,7 @@ TEST_F(DocumentControllerTest, RecoveryOffersEachDocumentAndOpensTheOnesTakenMod
 {
     const QString path = write("day.quillfold", documentFile("- a"));
     RecoveryFileStore *store = controller.recoveryFileStore();
-    FileSections recovered;
-    decodeFile(documentFile("- a", "typed"), recovered);
+    const FileSections recovered = sectionsOf(documentFile("- a", "typed"));
     store->write("1", path, FileFingerprint::of(path, documentFile("- a")), snapshotOf(recovered));
     store->write("2", QString(), {}, snapshotOf(recovered));
     store->waitForWrites();

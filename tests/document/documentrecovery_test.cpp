@@ -32,9 +32,7 @@ protected:
     // A recovery file of a document with these notes, written `age` seconds ago.
     void put(const QString &id, const QString &forPath, const char *notes, int age)
     {
-        FileSections sections;
-        decodeFile(documentFile("- a", "", notes), sections);
-        store.write(id, forPath, {}, snapshotOf(sections));
+        store.write(id, forPath, {}, snapshotOf(sectionsOf(documentFile("- a", "", notes))));
         store.waitForWrites();
         QFile file(store.filePath(id));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));

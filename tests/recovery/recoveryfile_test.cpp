@@ -14,7 +14,8 @@ TEST(RecoveryFileTest, AFileDecodesAsItWasEncoded)
         QByteArray(32, '\x5a') };
     const QString path = "/home/u/day “1”\n.quillfold";
     RecoveryFile file;
-    ASSERT_EQ(decodeRecoveryFile(encodeRecoveryFile(path, known, sampleSections()), file), "");
+    ASSERT_TRUE(
+        succeeded(decodeRecoveryFile(encodeRecoveryFile(path, known, sampleSections()), file)));
     EXPECT_EQ(file.status, RecoveryFile::Status::Whole);
     EXPECT_EQ(file.path, path);
     EXPECT_EQ(file.known, known);
@@ -35,11 +36,11 @@ TEST_P(RecoveryFileDecodeTest, GivesTheStatusAndTheReason)
 {
     const RecoveryFileCase &c = GetParam();
     RecoveryFile file;
-    const QString error = decodeRecoveryFile(c.bytes, file);
+    const Result<> read = decodeRecoveryFile(c.bytes, file);
     EXPECT_EQ(file.status, c.status);
-    EXPECT_EQ(error.isEmpty(), c.isRecoverable()) << error.toStdString();
-    EXPECT_TRUE((error + file.incompleteReason).contains(c.reason))
-        << (error + file.incompleteReason).toStdString();
+    EXPECT_EQ(read.ok(), c.isRecoverable()) << read.error().toStdString();
+    EXPECT_TRUE((read.error() + file.incompleteReason).contains(c.reason))
+        << (read.error() + file.incompleteReason).toStdString();
     EXPECT_EQ(file.path, c.isRecoverable() ? "/d" : "");
     EXPECT_EQ(file.documentData.isEmpty(), !c.isRecoverable());
 }

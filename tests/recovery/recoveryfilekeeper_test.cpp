@@ -28,7 +28,7 @@ protected:
     {
         store.waitForWrites();
         RecoveryFile file;
-        if (keeper.id().isEmpty() || !store.read(keeper.id(), file).isEmpty())
+        if (keeper.id().isEmpty() || !store.read(keeper.id(), file).ok())
             return {};
         return file.documentData;
     }
@@ -47,7 +47,7 @@ TEST_F(RecoveryFileKeeperTest, AnEditIsWrittenWithinTheDelayAndADiscardRemovesIt
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return kept() == documentFile("", "x"); }, RecoveryFileKeeper::writeDelayMs + 3000));
     RecoveryFile file;
-    ASSERT_EQ(store.read(keeper.id(), file), "");
+    ASSERT_TRUE(succeeded(store.read(keeper.id(), file)));
     EXPECT_EQ(file.path, "/home/u/day.quillfold");
     keeper.discard();
     store.waitForWrites();

@@ -55,7 +55,7 @@ TEST_F(RecoveryFileStoreTest, AFileReadsBackAsWritten)
     store.waitForWrites();
 
     RecoveryFile file;
-    ASSERT_EQ(store.read(id, file), "");
+    ASSERT_TRUE(succeeded(store.read(id, file)));
     EXPECT_EQ(file.path, "/home/u/day “1”\n.quillfold");
     EXPECT_EQ(file.known, known);
     EXPECT_EQ(file.documentData, encodeFile(sections));
@@ -69,7 +69,7 @@ TEST_F(RecoveryFileStoreTest, AnUntitledDocumentHasNoPathNorFingerprint)
     store.write("u", QString(), {}, snapshotOf(sections));
     store.waitForWrites();
     RecoveryFile file;
-    ASSERT_EQ(store.read("u", file), "");
+    ASSERT_TRUE(succeeded(store.read("u", file)));
     EXPECT_TRUE(file.path.isEmpty());
     EXPECT_FALSE(file.known.isValid());
 }
@@ -92,7 +92,7 @@ TEST_F(RecoveryFileStoreTest, WritesAndRemovalsHappenInTheOrderAsked)
     store.waitForWrites();
     EXPECT_FALSE(QFile::exists(store.filePath("a")));
     RecoveryFile file;
-    ASSERT_EQ(store.read("b", file), "");
+    ASSERT_TRUE(succeeded(store.read("b", file)));
     EXPECT_EQ(file.path, "/again");
 }
 
@@ -107,19 +107,19 @@ TEST_P(RecoveryFileStoreReadTest, ReadsAsDecodedLeavesTheFileAndSetsADamagedOneA
     const RecoveryFileCase &c = GetParam();
     writeFile(store.filePath("f"), c.bytes);
     RecoveryFile file;
-    const QString error = store.read("f", file);
+    const Result<> read = store.read("f", file);
     EXPECT_EQ(file.status, c.status);
-    EXPECT_EQ(error.isEmpty(), c.isRecoverable()) << error.toStdString();
-    EXPECT_TRUE((error + file.incompleteReason).contains(c.reason))
-        << (error + file.incompleteReason).toStdString();
+    EXPECT_EQ(read.ok(), c.isRecoverable()) << read.error().toStdString();
+    EXPECT_TRUE((read.error() + file.incompleteReason).contains(c.reason))
+        << (read.error() + file.incompleteReason).toStdString();
     EXPECT_EQ(contents("f"), c.bytes);
     if (c.status != RecoveryFile::Status::Damaged)
         return;
-    QString setAsideError;
-    const QString aside = store.setAside("f", RecoveryFileStore::damaged, &setAsideError);
-    EXPECT_EQ(aside, store.filePath("f") + ".damaged") << setAsideError.toStdString();
+    const Result<QString> aside = store.setAside("f", RecoveryFileStore::damaged);
+    ASSERT_TRUE(succeeded(aside));
+    EXPECT_EQ(aside.value(), store.filePath("f") + ".damaged");
     EXPECT_TRUE(store.ids().isEmpty());
-    EXPECT_EQ(readAll(aside), c.bytes);
+    EXPECT_EQ(readAll(aside.value()), c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Found, RecoveryFileStoreReadTest, ::testing::ValuesIn(recoveryFileCases()),
@@ -210,7 +210,9 @@ TEST_F(RecoveryFileStoreTest, OnlyTheUsersOwnRegularFilesAreListedOrRead)
     EXPECT_EQ(store.ids(), QStringList { "mine" });
     for (const char *id : { "planted", "linked" }) {
         RecoveryFile file;
-        EXPECT_NE(store.read(id, file), "") << id;
+        const Result<> read = store.read(id, file);
+        EXPECT_FALSE(read.ok()) << id;
+        EXPECT_FALSE(read.error().isEmpty()) << id;
         EXPECT_TRUE(file.documentData.isEmpty());
     }
 }
@@ -223,9 +225,9 @@ TEST_F(RecoveryFileStoreTest, AFileThatCannotBeMovedAsideSaysSoAndStays)
     RecoveryFileStore readOnly(disk.path());
     writeFile(readOnly.filePath("bad"), "damaged");
     ASSERT_TRUE(disk.makeReadOnly());
-    QString error;
-    EXPECT_EQ(readOnly.setAside("bad", RecoveryFileStore::damaged, &error), "");
-    EXPECT_TRUE(error.contains("Read-only")) << error.toStdString();
+    const Result<QString> aside = readOnly.setAside("bad", RecoveryFileStore::damaged);
+    EXPECT_FALSE(aside.ok());
+    EXPECT_TRUE(aside.error().contains("Read-only")) << aside.error().toStdString();
     EXPECT_EQ(readAll(readOnly.filePath("bad")), "damaged");
 }
 
@@ -251,7 +253,7 @@ TEST_F(RecoveryFileStoreTest, AFailedWriteIsKeptUntilAWriteSucceeds)
     EXPECT_FALSE(small.failure("d").isFailure());
     EXPECT_TRUE(QTest::qWaitFor([&] { return changed.size() == 2; }, 5000));
     RecoveryFile file;
-    EXPECT_EQ(small.read("d", file), "");
+    EXPECT_TRUE(succeeded(small.read("d", file)));
 }
 
 TEST_F(RecoveryFileStoreTest, ADocumentLargerThanAFileMayBeIsNotKept)
