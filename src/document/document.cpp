@@ -21,7 +21,8 @@ Document::Document(RecoveryFileStore *store, QObject *parent)
     , m_recoveryFile(new RecoveryFileKeeper(
           store, m_content,
           [this] {
-              return RecoveryFileKeeper::DocumentState { isModified(), m_filePath, m_file.known() };
+              return RecoveryFileKeeper::DocumentState { isModified(), m_filePath,
+                  m_fileMonitor.known() };
           },
           this))
 {
@@ -30,7 +31,7 @@ Document::Document(RecoveryFileStore *store, QObject *parent)
         connect(pane, &QTextDocument::modificationChanged, this,
             [this] { emit modifiedChanged(isModified()); });
     connect(this, &Document::modifiedChanged, this, &Document::updateTitle);
-    connect(&m_file, &FileMonitor::stateChanged, this, &Document::fileStateChanged);
+    connect(&m_fileMonitor, &FileMonitor::stateChanged, this, &Document::fileStateChanged);
     connect(m_recoveryFile, &RecoveryFileKeeper::noticeChanged, this, &Document::updateNotice);
 }
 
@@ -107,14 +108,14 @@ void Document::recover(const QString &id, const RecoveryFile &file)
     std::ignore = m_content->readFileData(file.documentData);
     m_recoveryFile->setId(id);
     m_filePath = file.path;
-    m_file.setFile(m_filePath, file.known);
+    m_fileMonitor.setFile(m_filePath, file.known);
     setModified(true);
     checkFile();
 }
 
 FileMonitor::State Document::checkFile(FileMonitor::Compare how)
 {
-    return m_file.check(how);
+    return m_fileMonitor.check(how);
 }
 
 void Document::makeWindow(QSettings *settings)
@@ -147,7 +148,7 @@ void Document::setFile(const QString &path, const FileFingerprint &file)
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_filePermissions = QFile::permissions(m_filePath);
     m_textWhenFileWentMissing.clear();
-    m_file.setFile(m_filePath, file);
+    m_fileMonitor.setFile(m_filePath, file);
     removeLeftoverTemporaryFiles(m_filePath);
     showNotice(QString());
     updateTitle();

@@ -90,7 +90,7 @@ private:
     QString m_filePath;
     std::unique_ptr<SingleWindowController> m_window;
     RecoveryFileKeeper *m_recoveryFile;
-    FileMonitor m_file;
+    FileMonitor m_fileMonitor;
     /// The permissions the file had when last read or saved.
     QFileDevice::Permissions m_filePermissions;
     QString m_notice;

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, LineMirrorEdit,
     });
 
 // Random edits over a text of several chunks, so that chunks fill, split and empty; a snapshot
-// taken now and then is kept, as the journal keeps one while it writes, and must not change.
+// taken now and then is kept, as the recovery file's writer keeps one, and must not change.
 TEST(LineMirror, RandomEditsKeepTheSnapshotInStep)
 {
     QString text;

@@ -26,7 +26,7 @@ constexpr qsizetype longLineBytes = 1024 * 1024;
 // the exit, catch a program that stalls (before this layout, the key reached the file after 12
 // minutes) or does not end; how fast it is, the benchmarks measure.
 constexpr int windowDeadlineMs = 60000;
-constexpr int journalDeadlineMs = 30000;
+constexpr int recoveryDeadlineMs = 30000;
 
 const QString documentName = QStringLiteral("huge.quillfold");
 
@@ -103,8 +103,8 @@ TEST_P(HugeDocumentDesktop, ATypedKeyIsKeptAndATerminationEndsTheProgram)
     session.type("x");
     // The document follows the file's header line; decoding it all at each look would be slow.
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return recoveryFile(session).endsWith(typed); }, journalDeadlineMs))
-        << "the key is not in the recovery file within " << journalDeadlineMs << " ms; "
+        QTest::qWaitFor([&] { return recoveryFile(session).endsWith(typed); }, recoveryDeadlineMs))
+        << "the key is not in the recovery file within " << recoveryDeadlineMs << " ms; "
         << describeRecovery(session, typed);
 
     session.sendSignal(SIGTERM);

@@ -189,7 +189,7 @@ TEST_F(TextViewTest, ContextMenuUndoIsToldOf)
 }
 
 // Selecting with the mouse, and moving the caret over a selection, changes no text, so it
-// reports no change: a report would write a change line and start the recovery journal.
+// reports no change: a report would have the document's recovery file written.
 TEST_F(TextViewTest, SelectingWithTheMouseReportsNoTextChange)
 {
     show("first line\nsecond line");
