@@ -66,6 +66,7 @@ void Countdown::startPartWay(
     m_running = true;
     m_paused = paused && m_pausedLeft > 0;
     m_shownTime.clear();
+    m_shownPicture.clear();
     emit stateChanged();
     m_paused ? showLeft() : tick();
     // Shown only once it has its picture, and not at all when the alert came at once.
@@ -151,6 +152,7 @@ void Countdown::showIdleItem()
     if (!findTray())
         return;
     m_statusItem->setIcon(applicationIcon());
+    m_shownPicture.clear();
     m_statusItem->setToolTip(QGuiApplication::applicationDisplayName());
     m_statusItem->show();
 }
@@ -183,7 +185,14 @@ void Countdown::showLeft()
     m_shownPaused = m_paused;
     if (m_statusItem) {
         const qreal fractionLeft = m_duration > 0 ? qreal(remaining) / m_duration : 0;
-        m_statusItem->setIcon(trayIcon(seconds, fractionLeft, m_paused));
+        // The picture changes with the minutes, the bar's width or the pause, far less often
+        // than the time: each picture sent costs the tray and this program a wake-up.
+        const QString picture = QStringLiteral("%1 %2 %3")
+                                    .arg(trayIconText(seconds))
+                                    .arg(qRound(fractionLeft * trayIconSizes.back()))
+                                    .arg(m_paused);
+        if (picture != std::exchange(m_shownPicture, picture))
+            m_statusItem->setIcon(trayIcon(seconds, fractionLeft, m_paused));
         m_statusItem->setToolTip(toolTip());
     }
     emit timeLeftChanged(m_paused ? tr("%1 paused").arg(m_shownTime) : m_shownTime, m_inTray);

@@ -126,6 +126,8 @@ private:
     QString m_currentItemName;
     QString m_shownTime;
     bool m_shownPaused = false;
+    // What the tray picture last sent shows.
+    QString m_shownPicture;
     // What the next alert says besides the task.
     QString m_alertNote;
     qint64 m_deadline = 0;
