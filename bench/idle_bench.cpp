@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How often the real program wakes when nobody uses it: its window shown and active with the
-// caret at rest, then hidden with Esc. A wake-up is a voluntary context switch of any of its
-// threads, as /proc counts them.
+// caret at rest, then hidden with Esc; then hidden with a countdown running in the tray, and with
+// it paused. A wake-up is a voluntary context switch of any of its threads, as /proc counts them.
 //
 // The program runs on a private Xvfb with a window manager, not on the offscreen platform:
 // there its window is truly the active one, its X connection's thread is counted too, and Esc
@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -65,7 +66,8 @@ QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QString 
 void writeDocument(const QString &path)
 {
     FileSections sections;
-    sections.doing = { { 0, false, QStringLiteral("Write the summary for 25m") },
+    // The duration starts the line, where a click at the line's start finds it.
+    sections.doing = { { 0, false, QStringLiteral("25m to write the summary") },
         { 1, true, QStringLiteral("Find the figures") } };
     sections.todo = { { 0, false, QStringLiteral("Call the printer") } };
     sections.distractions = QStringLiteral("Look up the train times\n");
@@ -134,6 +136,14 @@ bool activate(const QProcessEnvironment &environment, const QString &window)
     return waitFor([&] { return xdotool(environment, { "getactivewindow" }) == window; });
 }
 
+// Whether the program's settings file holds `text`, as it does once a countdown it keeps there
+// runs or is paused.
+bool settingsHold(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+}
+
 struct IdleTarget
 {
     const char *name;
@@ -142,11 +152,14 @@ struct IdleTarget
 
 constexpr IdleTarget shownTarget { "wake-ups per second, shown and idle", 0.2 };
 constexpr IdleTarget hiddenTarget { "wake-ups per second, hidden", 0 };
+constexpr IdleTarget countingTarget { "wake-ups per second, hidden, countdown running", 1 };
+constexpr IdleTarget pausedTarget { "wake-ups per second, hidden, countdown paused", 0 };
+constexpr IdleTarget targets[] = { shownTarget, hiddenTarget, countingTarget, pausedTarget };
 
 bool reportUnmeasured(const QString &why)
 {
     std::fprintf(stderr, "idle: %s\n", qPrintable(why));
-    for (const IdleTarget &target : { shownTarget, hiddenTarget })
+    for (const IdleTarget &target : targets)
         std::fprintf(
             stderr, "target %s: not measured (limit %.2f) MISSED\n", target.name, target.limit);
     return false;
@@ -189,11 +202,37 @@ bool measureIdle(const QTemporaryDir &home, const QString &display)
     const std::optional<double> hidden = wakeUpRate(program, "hidden");
     if (!hidden)
         return fail("quillfold ended while it was hidden");
+    const QString settings = home.filePath(QStringLiteral("config/quillfold/quillfold.conf"));
+    // A hot key brings the window back, a key or a click steers the countdown, and Esc hides the
+    // window again, the tray item showing the countdown.
+    const auto steerHidden = [&](const QStringList &steps, const QByteArray &kept) {
+        xdotool(environment, { "key", "ctrl+shift+j" });
+        if (!waitFor([&] { return !(window = shownWindow(environment)).isEmpty(); })
+            || !activate(environment, window))
+            return false;
+        xdotool(environment, QStringList { steps }.replaceInStrings("WINDOW", window));
+        xdotool(environment, { "key", "Escape" });
+        return waitFor([&] { return shownWindow(environment).isEmpty(); })
+            && waitFor([&] { return settingsHold(settings, kept); });
+    };
+    if (!steerHidden({ "mousemove", "--window", "WINDOW", "40", "36", "click", "1" }, "deadline="))
+        return fail("a click on the link started no countdown");
+    std::this_thread::sleep_for(settleHidden);
+    const std::optional<double> counting = wakeUpRate(program, "hidden, countdown running");
+    if (!counting || !steerHidden({ "key", "ctrl+shift+p" }, "pausedLeftMs="))
+        return fail("the countdown could not be paused");
+    std::this_thread::sleep_for(settleHidden);
+    const std::optional<double> paused = wakeUpRate(program, "hidden, countdown paused");
+    if (!paused)
+        return fail("quillfold ended while its countdown was paused");
     program.terminate();
     if (!program.waitForFinished(deadlineMs))
         program.kill();
-    const bool shownMet = reportTarget(shownTarget.name, *shown, shownTarget.limit);
-    return reportTarget(hiddenTarget.name, *hidden, hiddenTarget.limit) && shownMet;
+    const double rates[] = { *shown, *hidden, *counting, *paused };
+    bool met = true;
+    for (std::size_t i = 0; i < std::size(targets); ++i)
+        met = reportTarget(targets[i].name, rates[i], targets[i].limit) && met;
+    return met;
 }
 
 } // namespace
