@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "singlewindowcontroller.h"
 
+#include "base/logging.h"
 #include "crash/crashreporter.h"
 #include "focusreturn.h"
 #include "refusedmenuguard.h"
@@ -111,7 +112,12 @@ void SingleWindowController::setUpFileActions()
 void SingleWindowController::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // On Wayland a window is made active a round trip after it has the keyboard, and its
+    // shortcuts wait for that; the line tells when.
+    qCDebug(lcQuillfold) << (isActiveWindow() ? "the window is active" : "the window is inactive");
+    if (isActiveWindow())
         emit activated();
 }
 
