@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "maketrayicon.h"
 
+#include "base/drawniconengine.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <algorithm>
 
@@ -119,8 +120,6 @@ QImage makeTrayImage(qint64 seconds, qreal fractionLeft, int size, bool paused)
 
 QIcon makeTrayIcon(qint64 seconds, qreal fractionLeft, bool paused)
 {
-    QIcon icon;
-    for (const int size : trayIconSizes)
-        icon.addPixmap(QPixmap::fromImage(makeTrayImage(seconds, fractionLeft, size, paused)));
-    return icon;
+    const auto draw = [=](int side) { return makeTrayImage(seconds, fractionLeft, side, paused); };
+    return QIcon(new DrawnIconEngine(draw, { trayIconSizes.begin(), trayIconSizes.end() }));
 }

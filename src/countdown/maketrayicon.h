@@ -30,5 +30,5 @@ QString trayIconText(qint64 seconds);
 /// paused countdown is drawn in grey, its bar in dashes.
 QImage makeTrayImage(qint64 seconds, qreal fractionLeft, int size, bool paused = false);
 
-/// makeTrayImage at every size of trayIconSizes, in one icon.
+/// makeTrayImage in one icon, drawn at each size a tray asks for; trayIconSizes are its sizes.
 QIcon makeTrayIcon(qint64 seconds, qreal fractionLeft, bool paused = false);

@@ -164,6 +164,15 @@ TEST(MakeTrayIcon, HoldsAPictureForEveryTraySize)
     EXPECT_FALSE(icon.isMask());
 }
 
+// Drawn for the size asked for, so that no picture is scaled, a slot of a size of its own too.
+TEST(MakeTrayIcon, DrawsThePictureAtTheSizeAskedFor)
+{
+    const QIcon icon = makeTrayIcon(1500, 0.5, true);
+    for (const int size : { 16, 20, 22, 64 })
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage(), makeTrayImage(1500, 0.5, size, true))
+            << size << " px";
+}
+
 struct TrayTextCase
 {
     const char *name;
