@@ -4,6 +4,7 @@
 #include "autostart.h"
 #include "base/commandprogram.h"
 #include "base/logging.h"
+#include "countdown/countdowncontroller.h"
 #include "crash/crashreporter.h"
 #include "document/document.h"
 #include "document/documentcontroller.h"
@@ -13,6 +14,7 @@
 #include "launcheractivation.h"
 #include "recovery/recoveryfilestore.h"
 #include "startrequest.h"
+#include "traymenu.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -29,6 +31,9 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
     , m_startCrashReporting(std::move(startCrashReporting))
 {
     new NewDay(m_documentController, &QDate::currentDate, this);
+    CountdownController *countdown = m_documentController->countdownController();
+    new TrayMenu(countdown->trayMenu(), countdown->commands().constFirst(), m_documentController,
+        m_autostart, this);
     connect(m_documentController, &DocumentController::documentOpened, m_autostart,
         [this](Document *document) { m_autostart->serve(document->window()); });
     connect(m_documentController, &DocumentController::lastDocumentClosed,

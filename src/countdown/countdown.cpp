@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "countdown.h"
 
+#include "base/applicationicon.h"
 #include "base/diagnostics.h"
 #include "desktopnotification.h"
 #include "formattime.h"
@@ -133,6 +134,29 @@ void Countdown::removeTrayItem()
     delete std::exchange(m_statusItem, nullptr);
 }
 
+void Countdown::setIdleItemShown(bool shown)
+{
+    m_idleItemShown = shown;
+    if (!m_running)
+        showIdleItem();
+}
+
+// While no countdown runs: the application's icon, or no item.
+void Countdown::showIdleItem()
+{
+    if (!m_idleItemShown) {
+        if (m_statusItem)
+            m_statusItem->hide();
+        return;
+    }
+    if (!findTray())
+        return;
+    m_statusItem->setIcon(applicationIcon());
+    m_shownPicture.clear();
+    m_statusItem->setToolTip(QGuiApplication::applicationDisplayName());
+    m_statusItem->show();
+}
+
 void Countdown::fireTimer()
 {
     tick();
@@ -214,8 +238,7 @@ void Countdown::end()
     m_timer.stop();
     m_running = false;
     m_paused = false;
-    if (m_statusItem)
-        m_statusItem->hide();
+    showIdleItem();
     emit timeLeftChanged(QString(), m_inTray);
     emit stateChanged();
 }

@@ -88,6 +88,10 @@ public:
     /// Takes the tray item away; the next start that finds a tray makes it anew.
     void removeTrayItem();
 
+    /// Whether the tray item shows, with the application's icon, while no countdown runs; where
+    /// the desktop has no tray, nothing shows all the same.
+    void setIdleItemShown(bool shown);
+
 public slots:
     void fireTimer();
     void togglePopover();
@@ -113,6 +117,7 @@ private:
     void showLeft();
     void finish();
     void end();
+    void showIdleItem();
 
     Clock m_clock;
     Alert m_alert;
@@ -133,6 +138,7 @@ private:
     bool m_paused = false;
     bool m_inTray = false;
     bool m_alerting = false;
+    bool m_idleItemShown = false;
 };
 
 /// The countdown of the process, made on first use: suspendAwareMilliseconds, and the alert as a

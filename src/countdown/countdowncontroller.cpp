@@ -109,6 +109,15 @@ void CountdownController::save()
     m_settings->sync();
 }
 
+// Not made to hide an item that was never shown: a start costs nothing here.
+void CountdownController::setIdleItemShown(bool shown)
+{
+    if (!m_countdown && !shown)
+        return;
+    countdown().setIdleItemShown(shown);
+    offerCommands();
+}
+
 QList<QAction *> CountdownController::commands() const
 {
     return { m_pause, m_addTime, m_stop };
@@ -136,6 +145,7 @@ void CountdownController::offerCommands()
     m_pause->setText(paused ? tr("Resume Countdown") : tr("Pause Countdown"));
     for (QAction *command : commands())
         command->setEnabled(running);
+    m_trayHeading->setVisible(running);
     if (QSystemTrayIcon *item = m_countdown ? m_countdown->statusItem() : nullptr;
         item && item->contextMenu() != m_trayMenu.get())
         item->setContextMenu(m_trayMenu.get());

@@ -41,10 +41,15 @@ public:
     /// when.
     void restoreLater();
 
+    /// Whether the tray item shows while no countdown runs, as it should while every window is
+    /// hidden.
+    void setIdleItemShown(bool shown);
+
     /// Pause or Resume, Add 5 Minutes and Stop, for a menu.
     QList<QAction *> commands() const;
 
-    /// The tray item's menu: the task and the time left, then the commands.
+    /// The tray item's menu: the task and the time left while a countdown runs, then the
+    /// commands; others may add theirs.
     QMenu *trayMenu() const { return m_trayMenu.get(); }
 
     /// The time left for the windows' titles where the tray does not show it, such as "24:58"

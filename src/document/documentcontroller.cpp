@@ -239,10 +239,12 @@ void DocumentController::restoreCountdown()
     m_countdown->restoreLater();
 }
 
+// The tray item stays in sight while every window is hidden, for the windows to be found again.
 void DocumentController::hideApplication()
 {
     for (Document *document : std::as_const(m_documents))
         document->window()->hide();
+    m_countdown->setIdleItemShown(true);
     writeRecoveryFiles();
 }
 
@@ -310,6 +312,7 @@ Document *DocumentController::documentOfFile(const QString &path) const
 // state, so only a minimized one leaves its state, keeping the rest.
 void DocumentController::bringForward(Document *document)
 {
+    m_countdown->setIdleItemShown(false);
     SingleWindowController *window = document->window();
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
@@ -325,6 +328,8 @@ void DocumentController::display(Document *document)
     connectMenu(document);
     if (!m_opensHidden)
         document->window()->show();
+    else
+        m_countdown->setIdleItemShown(true);
     emit documentOpened(document);
 }
 

@@ -28,6 +28,9 @@ public:
     ~DocumentController() override;
 
     const QList<Document *> &documents() const { return m_documents; }
+
+    /// The countdown the duration links start, with its commands and the tray item's menu.
+    CountdownController *countdownController() const { return m_countdown; }
     RecoveryFileStore *recoveryFileStore() const { return m_recoveryFiles; }
 
     /// Offers the documents of the recovery files that an earlier run left, as

@@ -54,8 +54,12 @@ protected:
             alertNote = note;
             return false;
         } };
-    CountdownController controller { [this]() -> Countdown & { return countdown; }, &settings,
-        [this] { return wallNow; } };
+    int made = 0;
+    CountdownController controller { [this]() -> Countdown & {
+                                        ++made;
+                                        return countdown;
+                                    },
+        &settings, [this] { return wallNow; } };
 };
 
 /// A later run's countdown, on the same settings.
@@ -83,6 +87,19 @@ public:
     CountdownController controller { [this]() -> Countdown & { return countdown; }, settings,
         [this] { return wallNow; } };
 };
+
+// The countdown is made at its first start, or when the tray item is to show: a start that shows
+// its windows costs nothing here.
+TEST_F(CountdownControllerTest, TheCountdownIsMadeOnlyWhenNeeded)
+{
+    controller.setIdleItemShown(false);
+    controller.restoreLater();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made, 0);
+    controller.setIdleItemShown(true);
+    controller.start("1m", "x");
+    EXPECT_EQ(made, 1);
+}
 
 // Each command is offered only while a countdown runs; the first pauses or resumes it.
 TEST_F(CountdownControllerTest, TheCommandsFollowTheCountdown)

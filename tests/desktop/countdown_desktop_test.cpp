@@ -82,6 +82,32 @@ TEST_F(CountdownDesktop, TheTrayMenuStopsTheCountdown)
     EXPECT_EQ(session.waitForExit(), 0);
 }
 
+// While every window is hidden and no countdown runs, the tray item is the way back: its menu's
+// Doing brings the window forward, and the item goes again.
+TEST_F(CountdownDesktop, WhileEveryWindowIsHiddenTheTrayItemLeadsBack)
+{
+    startOnALink();
+    ASSERT_TRUE(otherWindows().isEmpty()) << "a tray item showed beside the window";
+    session.keys({ "Escape" });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.visibleWindows("link.quillfold").isEmpty() && !trayItem().isEmpty(); },
+        deadlineMs))
+        << "no tray item showed while the window was hidden";
+    session.xdotool({ "mousemove", "--window", trayItem(), "8", "8", "click", "3" });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherWindows().size() == 2; }, deadlineMs))
+        << "a right click on the tray item opened no menu";
+    // The menu's first item is Doing.
+    session.keys({ "Down", "Return" });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !session.visibleWindows("link.quillfold").isEmpty() && otherWindows().isEmpty();
+        },
+        deadlineMs))
+        << "Doing in the tray menu did not bring the window back alone";
+    session.keys({ "ctrl+q" });
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
 // Ended while the tray shows a countdown, the program ends as it should, without a crash.
 TEST_F(CountdownDesktop, ATerminationWhileTheTrayShowsACountdownEndsCleanly)
 {
