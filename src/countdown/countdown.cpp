@@ -81,9 +81,7 @@ void Countdown::tick()
     const qint64 remaining = left();
     showLeft();
     if (remaining > 0) {
-        // The next tick comes when the whole seconds left drop by one, however late this
-        // one came.
-        m_timer.start(int((remaining - 1) % 1000 + 1));
+        m_timer.start(int(untilShownChanges(remaining)));
         return;
     }
     finish();
@@ -173,35 +171,93 @@ qint64 Countdown::left() const
     return m_paused ? m_pausedLeft : m_deadline - m_clock();
 }
 
+namespace {
+
+// The whole seconds in `milliseconds`, rounded up.
+qint64 wholeSeconds(qint64 milliseconds)
+{
+    return (std::max<qint64>(milliseconds, 0) + 999) / 1000;
+}
+
+} // namespace
+
 // Shows the whole seconds left, rounded up, and the fraction of the time left.
 void Countdown::showLeft()
 {
-    const qint64 remaining = std::max<qint64>(left(), 0);
-    const qint64 seconds = (remaining + 999) / 1000;
+    const qint64 seconds = wholeSeconds(left());
     const QString time = formatTime(seconds);
     if (time == m_shownTime && m_paused == m_shownPaused)
         return;
     m_shownTime = time;
     m_shownPaused = m_paused;
     if (m_statusItem) {
-        const qreal fractionLeft = m_duration > 0 ? qreal(remaining) / m_duration : 0;
-        // The picture changes with the minutes, the bar's width or the pause, far less often
-        // than the time: each picture sent costs the tray and this program a wake-up.
-        const QString picture = QStringLiteral("%1 %2 %3")
-                                    .arg(trayIconText(seconds))
-                                    .arg(qRound(fractionLeft * trayIconSizes.back()))
-                                    .arg(m_paused);
+        // Each picture or tooltip sent costs the tray and this program a wake-up.
+        const QString picture = trayPicture(seconds);
         if (picture != std::exchange(m_shownPicture, picture))
-            m_statusItem->setIcon(trayIcon(seconds, fractionLeft, m_paused));
-        m_statusItem->setToolTip(toolTip());
+            m_statusItem->setIcon(trayIcon(seconds, fractionLeft(seconds), m_paused));
+        if (const QString tip = toolTip(); tip != m_statusItem->toolTip())
+            m_statusItem->setToolTip(tip);
     }
     emit timeLeftChanged(m_paused ? tr("%1 paused").arg(m_shownTime) : m_shownTime, m_inTray);
 }
 
+qreal Countdown::fractionLeft(qint64 seconds) const
+{
+    return m_duration > 0 ? std::min(1.0, qreal(seconds) * 1000 / qreal(m_duration)) : 0;
+}
+
+// What the tray picture shows with `seconds` left: the minutes or seconds, the bar's width and
+// the pause. It changes far less often than the time.
+QString Countdown::trayPicture(qint64 seconds) const
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(trayIconText(seconds))
+        .arg(qRound(fractionLeft(seconds) * trayIconSizes.back()))
+        .arg(m_paused);
+}
+
+// The milliseconds until what the countdown shows changes: the next whole second for the
+// windows' titles; in the tray, the first second down from here at which its picture or its
+// tooltip changes. Both only ever change one way as the seconds go down, so the seconds that
+// show the same as now are one stretch, whose end is found by halving.
+qint64 Countdown::untilShownChanges(qint64 remaining) const
+{
+    const qint64 seconds = wholeSeconds(remaining);
+    qint64 changed = seconds - 1;
+    if (m_inTray) {
+        const auto shows = [this](qint64 at) { return trayPicture(at) + toolTipAt(at); };
+        const QString now = shows(seconds);
+        qint64 same = seconds;
+        changed = 0;
+        while (same - changed > 1) {
+            const qint64 middle = changed + (same - changed) / 2;
+            (shows(middle) == now ? same : changed) = middle;
+        }
+    }
+    return remaining - changed * 1000;
+}
+
+// The time left as the tray shows it: in whole minutes, rounded up, and the seconds in the last
+// minute.
+QString Countdown::trayTime(qint64 seconds)
+{
+    if (seconds < 60)
+        return tr("%1 s").arg(seconds);
+    const qint64 minutes = (seconds + 59) / 60;
+    if (minutes < 60)
+        return tr("%1 min").arg(minutes);
+    return tr("%1 h %2 min").arg(minutes / 60).arg(minutes % 60);
+}
+
 QString Countdown::toolTip() const
 {
-    const QString left
-        = m_paused ? tr("%1 left, paused").arg(m_shownTime) : tr("%1 left").arg(m_shownTime);
+    return toolTipAt(wholeSeconds(left()));
+}
+
+QString Countdown::toolTipAt(qint64 seconds) const
+{
+    const QString time = trayTime(seconds);
+    const QString left = m_paused ? tr("%1 left, paused").arg(time) : tr("%1 left").arg(time);
     return m_currentItemName.isEmpty()
         ? left
         : tr("%1 – %2", "the countdown's task, its time left").arg(m_currentItemName, left);

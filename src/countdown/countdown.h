@@ -48,8 +48,8 @@ public:
 
     bool isPaused() const { return m_paused; }
 
-    /// The tray item's tooltip and accessible text: the task and the time left, such as
-    /// "Write the summary – 24:58 left".
+    /// The tray item's tooltip and accessible text: the task and the time left as the tray
+    /// picture shows it, such as "Write the summary – 25 min left" or "Call Sam – 40 s left".
     QString toolTip() const;
 
     /// The tray picture of the time left, running or paused: at every tray size, or on macOS the
@@ -115,13 +115,19 @@ private:
     bool findTray();
     qint64 left() const;
     void showLeft();
+    qreal fractionLeft(qint64 seconds) const;
+    QString trayPicture(qint64 seconds) const;
+    static QString trayTime(qint64 seconds);
+    QString toolTipAt(qint64 seconds) const;
+    qint64 untilShownChanges(qint64 remaining) const;
     void finish();
     void end();
     void showIdleItem();
 
     Clock m_clock;
     Alert m_alert;
-    QTimer m_timer;
+    // A child, so that it can be found, as tests find it.
+    QTimer m_timer { this };
     QSystemTrayIcon *m_statusItem = nullptr;
     QString m_currentItemName;
     QString m_shownTime;

@@ -190,18 +190,21 @@ INSTANTIATE_TEST_SUITE_P(Suspends, CountdownSuspendTest,
         SuspendCase { "PastTheEnd", 3 * 3600 * 1000, "00:00", 1 }),
     caseName);
 
-TEST_F(CountdownTest, TheToolTipNamesTheTaskAndTheTimeLeft)
+// In whole minutes, rounded up as the tray picture's are, and in seconds in the last minute.
+TEST_F(CountdownTest, TheToolTipNamesTheTaskAndTheTimeLeftAsTheTrayShowsIt)
 {
     countdown.start(1500, "Write the summary");
     after(2000);
-    EXPECT_EQ(countdown.toolTip(), "Write the summary – 24:58 left");
+    EXPECT_EQ(countdown.toolTip(), "Write the summary – 25 min left");
     countdown.pause();
-    EXPECT_EQ(countdown.toolTip(), "Write the summary – 24:58 left, paused");
+    EXPECT_EQ(countdown.toolTip(), "Write the summary – 25 min left, paused");
     countdown.resume();
-    after(1497 * 1000);
-    EXPECT_EQ(countdown.toolTip(), "Write the summary – 00:01 left");
+    after(1439 * 1000);
+    EXPECT_EQ(countdown.toolTip(), "Write the summary – 59 s left");
     countdown.start(60, "");
-    EXPECT_EQ(countdown.toolTip(), "01:00 left");
+    EXPECT_EQ(countdown.toolTip(), "1 min left");
+    countdown.start(101 * 60, "");
+    EXPECT_EQ(countdown.toolTip(), "1 h 41 min left");
 }
 
 // Paused, the countdown stands still however long the pause, and never alerts; resumed, it goes

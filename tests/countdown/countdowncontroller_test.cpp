@@ -131,7 +131,7 @@ TEST_F(CountdownControllerTest, TitlesAndTheTrayMenuTellTheTimeLeft)
     trigger(0);
     EXPECT_EQ(controller.titleTime(), "01:00 paused");
     EXPECT_EQ(
-        controller.trayMenu()->actions().constFirst()->text(), "Call back – 01:00 left, paused");
+        controller.trayMenu()->actions().constFirst()->text(), "Call back – 1 min left, paused");
     EXPECT_FALSE(controller.trayMenu()->actions().constFirst()->isEnabled());
     trigger(2);
     EXPECT_EQ(titles, (QStringList { "01:00", "01:00 paused", QString() }));

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(TrayDesktop, TheItemHasItsPictureAndToolTipBeforeItShows)
     countdown.start(1500, "x");
     ASSERT_NE(countdown.statusItem(), nullptr);
     EXPECT_TRUE(countdown.statusItem()->isVisible());
-    EXPECT_EQ(countdown.statusItem()->toolTip(), "x – 25:00 left");
+    EXPECT_EQ(countdown.statusItem()->toolTip(), "x – 25 min left");
     EXPECT_EQ(countdown.statusItem()->icon().availableSizes().size(), 6);
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains("No Icon set")) << line.toStdString();
@@ -68,6 +69,30 @@ TEST_F(TrayDesktop, TheWindowsAreToldThatTheTrayShowsTheTime)
     countdown.start(1500, "x");
     ASSERT_EQ(timeLeft.count(), 1);
     EXPECT_EQ(timeLeft.first(), (QVariantList { "25:00", true }));
+}
+
+// Each tick costs a wake-up, so the tray's countdown ticks only when its picture or tooltip
+// changes: 25 minutes lose a pixel of the bar at 12 s, 36 s and 59 s, and a minute of the tooltip
+// at 60 s; the last minute shows each second.
+TEST_F(TrayDesktop, TheCountdownTicksOnlyWhenWhatTheTrayShowsChanges)
+{
+    qint64 now = 0;
+    Countdown countdown(
+        [&now] { return now; }, [](const QString &, const QString &) { return false; });
+    const auto *timer = countdown.findChild<QTimer *>();
+    ASSERT_NE(timer, nullptr);
+    countdown.start(1500, "x");
+    QList<int> intervals;
+    for (const qint64 at : { 0, 12, 36, 59, 60 }) {
+        now = at * 1000;
+        countdown.fireTimer();
+        intervals.append(timer->interval());
+    }
+    EXPECT_EQ(intervals, (QList<int> { 12000, 24000, 23000, 1000, 23000 }));
+    now = 1441 * 1000 + 300;
+    countdown.fireTimer();
+    EXPECT_EQ(timer->interval(), 700);
+    EXPECT_EQ(countdown.statusItem()->toolTip(), "x – 59 s left");
 }
 
 } // namespace
