@@ -42,9 +42,9 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
         Qt::DirectConnection);
 }
 
-void AppDelegate::applicationDidFinishLaunching(const StartRequest &request, bool hidden)
+void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)
 {
-    m_documentController->setOpensHidden(hidden);
+    m_documentController->setOpensHidden(request.hidden);
     m_documentController->registerHotKeys();
     m_startCrashReporting(*m_settings);
     m_documentController->recoverDocuments();
@@ -55,7 +55,7 @@ void AppDelegate::applicationDidFinishLaunching(const StartRequest &request, boo
     if (m_documentController->documents().isEmpty())
         m_documentController->openUntitledDocumentAndDisplay();
     m_documentController->setOpensHidden(false);
-    if (hidden)
+    if (request.hidden)
         qCDebug(lcQuillfold) << "started with every window hidden";
     if (request.pane)
         m_documentController->activatePane(*request.pane);
@@ -111,11 +111,13 @@ void AppDelegate::openRequest(const StartRequest &request)
 {
     qCDebug(lcQuillfold) << "a later start asks for" << request.files.size() << "files";
     LauncherActivation::offerToken(request);
+    m_documentController->setOpensHidden(request.hidden);
     for (const QString &file : request.files)
         m_documentController->openDocument(file);
+    m_documentController->setOpensHidden(false);
     if (request.pane)
         m_documentController->activatePane(*request.pane);
-    else if (request.files.isEmpty())
+    else if (request.files.isEmpty() && !request.hidden)
         m_documentController->showWindows();
     LauncherActivation::announceStartup(request, shownWindows());
 }

@@ -37,8 +37,8 @@ public:
     Autostart *autostart() const { return m_autostart; }
 
     /// Registers the hot keys, starts crash reporting and opens the start documents of the
-    /// request; with `hidden`, their windows stay hidden until something brings them forward.
-    void applicationDidFinishLaunching(const StartRequest &request, bool hidden = false);
+    /// request; a hidden request's windows stay hidden until something brings them forward.
+    void applicationDidFinishLaunching(const StartRequest &request);
 
     /// Starts the crash reporting client with the configured endpoint, its own diagnostics on,
     /// every launch traced and sending as the settings allow, and gives it.

@@ -80,7 +80,7 @@ extern "C" int quillfoldMain(int argc, char *argv[], bool triedHandover)
         delegate.refuseRecoveryFiles(instance.lockError());
     QObject::connect(
         &instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::openRequest);
-    delegate.applicationDidFinishLaunching(commandLine.request, commandLine.startHidden);
+    delegate.applicationDidFinishLaunching(commandLine.request);
     // Taken once the event loop is all that is left to start: a signal during the start's own
     // questions ends the program as before, and the recovery files stay for the next start.
     TerminationSignals terminationSignals;

@@ -64,7 +64,7 @@ CommandLine parseCommandLine(const QStringList &arguments, const QDir &workingFo
             return result;
         }
     }
-    result.startHidden = parser.isSet(hidden);
+    result.request.hidden = parser.isSet(hidden);
     for (const QString &file : parser.positionalArguments())
         result.request.files.append(QDir::cleanPath(workingFolder.absoluteFilePath(file)));
     return result;

@@ -11,9 +11,6 @@ class QDir;
 struct CommandLine
 {
     StartRequest request;
-    /// Start with every window hidden, as at login: the hot keys and a later start bring them
-    /// forward.
-    bool startHidden = false;
     /// Text to print on standard output instead of starting (the help or the version), then
     /// end with success.
     QString output;

@@ -189,6 +189,8 @@ std::string encodeHandoverRequest(const HandoverRequest &request)
     appendMember(json, "pane", request.pane);
     appendMember(json, "activationToken", request.activationToken);
     appendMember(json, "startupId", request.startupId);
+    if (request.hidden)
+        json += ",\"hidden\":true";
     return json + '}';
 }
 

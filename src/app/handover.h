@@ -40,6 +40,7 @@ struct HandoverRequest
     std::string pane;
     std::string activationToken;
     std::string startupId;
+    bool hidden = false;
 };
 
 /// The request as a message to the running program: a JSON object on one line, without the

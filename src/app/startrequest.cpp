@@ -15,6 +15,7 @@ const QString filesKey = QStringLiteral("files");
 const QString paneKey = QStringLiteral("pane");
 const QString activationTokenKey = QStringLiteral("activationToken");
 const QString startupIdKey = QStringLiteral("startupId");
+const QString hiddenKey = QStringLiteral("hidden");
 
 // A token that is there must be a string; none at all is an empty one.
 std::optional<QString> decodeToken(const QJsonValue &value)
@@ -53,6 +54,7 @@ QByteArray encodeStartRequest(const StartRequest &request)
         message.pane = paneName(*request.pane).toStdString();
     message.activationToken = request.activationToken.toStdString();
     message.startupId = request.startupId.toStdString();
+    message.hidden = request.hidden;
     return QByteArray::fromStdString(encodeHandoverRequest(message));
 }
 
@@ -80,6 +82,10 @@ std::optional<StartRequest> decodeStartRequest(const QByteArray &message)
         return std::nullopt;
     request.activationToken = *activationToken;
     request.startupId = *startupId;
+    const QJsonValue hidden = object.value(hiddenKey);
+    if (!hidden.isUndefined() && !hidden.isBool())
+        return std::nullopt;
+    request.hidden = hidden.toBool();
     return request;
 }
 

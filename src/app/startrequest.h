@@ -21,6 +21,9 @@ struct StartRequest
     /// focus: a Wayland activation token, and an X11 startup notification id. Empty when none.
     QString activationToken = {};
     QString startupId = {};
+    /// Every window stays hidden, as at login: the hot keys and a later start bring them
+    /// forward. A later start that asks for nothing else brings nothing forward.
+    bool hidden = false;
 
     friend bool operator==(const StartRequest &, const StartRequest &) = default;
 };

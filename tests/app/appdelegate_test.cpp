@@ -134,7 +134,7 @@ TEST_F(AppDelegateTest, ALaterStartOpensItsFilesAndFocusesItsPaneInEveryWindow)
 }
 
 // As at login: the documents open with the hot keys claimed, and nothing shows until a hot key
-// or a later start asks for the windows.
+// or a later start asks for the windows; a later start that is hidden too asks for none.
 TEST_F(AppDelegateTest, AHiddenStartShowsNoWindowUntilAHotKeyOrALaterStart)
 {
     const struct
@@ -149,13 +149,17 @@ TEST_F(AppDelegateTest, AHiddenStartShowsNoWindowUntilAHotKeyOrALaterStart)
         { "later start", [](AppDelegate &delegate) { delegate.openRequest({}); } },
     };
     const QString recent = write("recent.quillfold", documentFile("- a"));
+    const StartRequest hidden { {}, std::nullopt, {}, {}, true };
     for (const auto &c : cases) {
         QSettings settings(dir.filePath(QString("%1.ini").arg(c.name)), QSettings::IniFormat);
         settings.setValue("recentDocuments", QStringList { recent });
         AppDelegate delegate(&settings, &prompts, [](const QSettings &) {});
-        delegate.applicationDidFinishLaunching({}, true);
+        delegate.applicationDidFinishLaunching(hidden);
         ASSERT_EQ(delegate.documentController()->documents().size(), 1) << c.name;
         SingleWindowController *window = delegate.documentController()->documents()[0]->window();
+        EXPECT_FALSE(window->isVisible()) << c.name;
+        // A second start at login, as of a desktop that starts programs twice.
+        delegate.openRequest(hidden);
         EXPECT_FALSE(window->isVisible()) << c.name;
 
         c.bringForward(delegate);

@@ -23,7 +23,6 @@ TEST_P(RequestTest, PaneAndFilesMakeTheRequest)
     const CommandLine line
         = parseCommandLine(QStringList { "quillfold" } + GetParam().arguments, QDir("/work"));
     EXPECT_EQ(line.error, QString());
-    EXPECT_FALSE(line.startHidden);
     EXPECT_EQ(line.request, GetParam().request);
 }
 
@@ -45,8 +44,9 @@ TEST_P(HiddenTest, StartsWithTheWindowsHiddenAndKeepsTheRequest)
     const CommandLine line = parseCommandLine(
         QStringList { "quillfold", "--hidden" } + GetParam().arguments, QDir("/work"));
     EXPECT_EQ(line.error, QString());
-    EXPECT_TRUE(line.startHidden);
-    EXPECT_EQ(line.request, GetParam().request);
+    StartRequest expected = GetParam().request;
+    expected.hidden = true;
+    EXPECT_EQ(line.request, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, HiddenTest,

@@ -17,6 +17,8 @@ TEST(StartRequest, EveryRequestSurvivesItsMessage)
         { {}, Pane::Todo, "0b1c2d3e-token" },
         { {}, std::nullopt, {}, "gnome-shell-1234-host-quillfold-0_TIME56789" },
         { { "/a.quillfold" }, Pane::Todo, "0b1c2d3e-token", "host-0_TIME1" },
+        { {}, std::nullopt, {}, {}, true },
+        { { "/a.quillfold" }, std::nullopt, {}, {}, true },
     };
     for (const StartRequest &request : requests)
         EXPECT_EQ(decodeStartRequest(encodeStartRequest(request)), request);
@@ -37,6 +39,7 @@ TEST(StartRequest, MalformedMessagesAreRefused)
         QByteArray("{\"pane\": \"todo\"}\0garbage", 24),
         R"({"activationToken": 7})",
         R"({"startupId": ["id"]})",
+        R"({"hidden": "yes"})",
     };
     for (const QByteArray &message : messages)
         EXPECT_FALSE(decodeStartRequest(message).has_value()) << message.toStdString();
