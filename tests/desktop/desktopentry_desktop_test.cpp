@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The real program's window as the desktop sees it: a panel or dock shows the window's own icon.
+// The real program's window as the desktop sees it, against the desktop entry: a panel or dock
+// matches the window to the entry by its class, and shows the window's own icon.
 #include "desktopsession.h"
 #include "desktoptest.h"
 #include "printers.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +23,28 @@ QString property(const DesktopSession &session, const QString &window, const QSt
     xprop.start(QStringLiteral("xprop"), QStringList { "-id", window } + arguments);
     EXPECT_TRUE(xprop.waitForFinished(20000)) << "xprop " << arguments.join(' ').toStdString();
     return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+QString startupWMClass()
+{
+    QFile entry(QStringLiteral(QUILLFOLD_DESKTOP_ENTRY));
+    EXPECT_TRUE(entry.open(QIODevice::ReadOnly)) << QUILLFOLD_DESKTOP_ENTRY;
+    const QRegularExpression line(
+        QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(entry.readAll())).captured(1);
+}
+
+TEST_F(DesktopEntryDesktop, TheWindowsClassIsTheEntrysStartupWMClass)
+{
+    // WM_CLASS(STRING) = "instance", "class"
+    const QRegularExpression classNames(QStringLiteral("= \"([^\"]*)\", \"([^\"]*)\""));
+    DesktopSession session;
+    session.start({});
+    const QString classes = property(session, session.activateWindow("Untitled"), { "WM_CLASS" });
+    const QRegularExpressionMatch found = classNames.match(classes);
+    ASSERT_TRUE(found.hasMatch()) << classes.toStdString();
+    EXPECT_FALSE(startupWMClass().isEmpty());
+    EXPECT_EQ(found.captured(2), startupWMClass());
 }
 
 // The property holds pictures one after another, each its width, its height and then its
