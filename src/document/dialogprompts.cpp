@@ -2,6 +2,7 @@
 #include "dialogprompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -99,7 +100,8 @@ QString DialogPrompts::chooseFileToOpen(QWidget *window)
 
 QString DialogPrompts::chooseFileToSave(QWidget *window, const QString &suggestedPath)
 {
-    QFileDialog dialog(window, QString(), QString(), fileFilter());
+    // The folder is named as well as the file: the desktop's own dialog may start from it alone.
+    QFileDialog dialog(window, QString(), QFileInfo(suggestedPath).path(), fileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Lets the dialog add the extension before it asks about overwriting a file.
     dialog.setDefaultSuffix(QStringLiteral("quillfold"));

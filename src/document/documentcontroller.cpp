@@ -12,6 +12,7 @@
 #include "recentdocuments.h"
 #include "recovery/recoveryfilekeeper.h"
 #include "recovery/recoveryfilestore.h"
+#include "savedialogpath.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
@@ -150,7 +151,8 @@ bool DocumentController::saveDocumentAs(Document *document)
         suggested = document->proposedFilePath();
     if (suggested.isEmpty())
         suggested = document->displayName() + QStringLiteral(".quillfold");
-    const QString chosen = m_prompts->chooseFileToSave(document->window(), suggested);
+    const QString chosen
+        = m_prompts->chooseFileToSave(document->window(), saveDialogPath(suggested));
     if (chosen.isEmpty())
         return false;
     const QString path = withDocumentExtension(chosen);
