@@ -26,6 +26,9 @@ DocumentPrompts::Answer DialogPrompts::askToSaveChanges(
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
     box.setInformativeText(QCoreApplication::translate(
         "DialogPrompts", "Your changes will be lost if you don't save them."));
+    // The word the help uses, whatever the platform's theme calls the button.
+    box.button(QMessageBox::Discard)
+        ->setText(QCoreApplication::translate("DialogPrompts", "Do&n't Save"));
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
