@@ -7,13 +7,13 @@
 #include "editors/doingtextview.h"
 #include "editors/todotextview.h"
 #include "settingskeys.h"
-#include "text/keytext.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,6 +29,12 @@ QAction *separatorIn(QMenu *menu)
     auto *separator = new QAction(menu);
     separator->setSeparator(true);
     return separator;
+}
+
+// A context menu item that names its key where menus show keys, as the platform writes it.
+QAction *itemWithKey(const QString &label, QKeyCombination key, QMenu *menu)
+{
+    return new QAction(label + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText), menu);
 }
 
 void prepend(QMenu *menu, const QList<QAction *> &items)
@@ -215,7 +221,7 @@ void SingleViewController::clickedTodoNotComplete()
 // Over a duration link, the menu also steers the countdown.
 void SingleViewController::addDoingItems(QMenu *menu, const QPoint &position)
 {
-    auto *complete = new QAction(platformKeyText(tr("Complete Task (⇧⏎)")), menu);
+    QAction *complete = itemWithKey(tr("Complete Task"), Qt::SHIFT | Qt::Key_Return, menu);
     connect(complete, &QAction::triggered, this, &SingleViewController::clickedComplete);
     QList<QAction *> items { complete };
     if (!m_doing->durationUnder(position).isEmpty())
@@ -225,9 +231,10 @@ void SingleViewController::addDoingItems(QMenu *menu, const QPoint &position)
 
 void SingleViewController::addTodoItems(QMenu *menu)
 {
-    auto *complete = new QAction(platformKeyText(tr("Mark complete (⇧⏎)")), menu);
+    QAction *complete = itemWithKey(tr("Mark complete"), Qt::SHIFT | Qt::Key_Return, menu);
     connect(complete, &QAction::triggered, this, &SingleViewController::clickedTodoComplete);
-    auto *notComplete = new QAction(platformKeyText(tr("Mark not complete (⌘⇧X)")), menu);
+    QAction *notComplete
+        = itemWithKey(tr("Mark not complete"), Qt::CTRL | Qt::SHIFT | Qt::Key_X, menu);
     connect(notComplete, &QAction::triggered, this, &SingleViewController::clickedTodoNotComplete);
     prepend(menu, { complete, notComplete, separatorIn(menu) });
 }

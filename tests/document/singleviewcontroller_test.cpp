@@ -60,10 +60,10 @@ protected:
 TEST_F(SingleViewControllerTest, ContextMenusStartWithThePanesItems)
 {
     EXPECT_EQ(contextMenu(Pane::Doing).mid(0, 2),
-        (QStringList { "Complete Task (⇧⏎)", "&Undo\tCtrl+Z" }));
+        (QStringList { "Complete Task\tShift+Return", "&Undo\tCtrl+Z" }));
     EXPECT_EQ(contextMenu(Pane::Todo),
-        (QStringList {
-            "Mark complete (⇧⏎)", "Mark not complete (Ctrl+Shift+X)", "---", "&Undo\tCtrl+Z" }));
+        (QStringList { "Mark complete\tShift+Return", "Mark not complete\tCtrl+Shift+X", "---",
+            "&Undo\tCtrl+Z" }));
     EXPECT_EQ(contextMenu(Pane::Distractions).first(), "&Undo\tCtrl+Z");
 }
 
@@ -78,8 +78,9 @@ TEST_F(SingleViewControllerTest, ADurationLinksMenuOffersTheCountdownCommands)
     link.setPosition(doing->toPlainText().indexOf("25m") + 1);
     const QPoint onLink = doing->cursorRect(link).center();
     EXPECT_EQ(contextMenu(Pane::Doing, onLink).mid(0, 4),
-        (QStringList { "Pause Countdown", "Stop Countdown", "---", "Complete Task (⇧⏎)" }));
-    EXPECT_EQ(contextMenu(Pane::Doing).first(), "Complete Task (⇧⏎)");
+        (QStringList {
+            "Pause Countdown", "Stop Countdown", "---", "Complete Task\tShift+Return" }));
+    EXPECT_EQ(contextMenu(Pane::Doing).first(), "Complete Task\tShift+Return");
 }
 
 TEST_F(SingleViewControllerTest, CompletionItemsActOnTheCaretsLine)
