@@ -236,6 +236,8 @@ void SingleViewController::addTodoItems(QMenu *menu)
     QAction *notComplete
         = itemWithKey(tr("Mark not complete"), Qt::CTRL | Qt::SHIFT | Qt::Key_X, menu);
     connect(notComplete, &QAction::triggered, this, &SingleViewController::clickedTodoNotComplete);
+    complete->setEnabled(m_todo->canMarkComplete());
+    notComplete->setEnabled(m_todo->canMarkNotComplete());
     prepend(menu, { complete, notComplete, separatorIn(menu) });
 }
 

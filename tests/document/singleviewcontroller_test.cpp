@@ -35,13 +35,16 @@ protected:
 
     SingleViewController *view() { return window.viewController(); }
 
-    QStringList contextMenu(Pane pane, const QPoint &at = QPoint(5, 5))
+    /// The first items of a pane's context menu, each disabled one marked so where asked.
+    QStringList contextMenu(Pane pane, const QPoint &at = QPoint(5, 5), bool markDisabled = false)
     {
         TextView *text = view()->textView(pane);
         QStringList items;
         auto collect = [&](QMenu *menu) {
-            for (QAction *action : menu->actions())
-                items.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+            for (QAction *action : menu->actions()) {
+                const QString item = action->isSeparator() ? QStringLiteral("---") : action->text();
+                items.append(markDisabled && !action->isEnabled() ? item + " (disabled)" : item);
+            }
             menu->close();
         };
         const auto connection = QObject::connect(text, &TextView::contextMenuRequested, collect);
@@ -82,6 +85,51 @@ TEST_F(SingleViewControllerTest, ADurationLinksMenuOffersTheCountdownCommands)
             "Pause Countdown", "Stop Countdown", "---", "Complete Task\tShift+Return" }));
     EXPECT_EQ(contextMenu(Pane::Doing).first(), "Complete Task\tShift+Return");
 }
+
+// The Todo items act on the line that holds the start of the selection; each is offered where
+// it would change that line.
+struct TodoItemsCase
+{
+    const char *name;
+    const char *todo;
+    int selectionStart;
+    int selectionEnd;
+    QStringList items;
+
+    friend void PrintTo(const TodoItemsCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TodoItemsTest : public SingleViewControllerTest,
+                      public ::testing::WithParamInterface<TodoItemsCase>
+{};
+
+TEST_P(TodoItemsTest, AreEnabledWhereTheyApplyToTheLine)
+{
+    const TodoItemsCase &c = GetParam();
+    Content todo("", "", "");
+    ASSERT_TRUE(todo.readFileData(documentFile("- a", c.todo, "")).ok());
+    view()->setRepresentedObject(&todo);
+    TextView *pane = view()->textView(Pane::Todo);
+    QTextCursor selection(pane->document());
+    selection.setPosition(c.selectionStart);
+    selection.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
+    pane->setTextCursor(selection);
+    EXPECT_EQ(contextMenu(Pane::Todo, QPoint(5, 5), true).mid(0, 2), c.items);
+    view()->setRepresentedObject(&content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TodoItemsTest,
+    ::testing::Values(
+        TodoItemsCase { "AnOpenItem", "milk\n~~eggs~~", 1, 1,
+            { "Mark complete\tShift+Return", "Mark not complete\tCtrl+Shift+X (disabled)" } },
+        TodoItemsCase { "ACompletedItem", "milk\n~~eggs~~", 6, 6,
+            { "Mark complete\tShift+Return (disabled)", "Mark not complete\tCtrl+Shift+X" } },
+        TodoItemsCase { "AnEmptyPane", "", 0, 0,
+            { "Mark complete\tShift+Return (disabled)",
+                "Mark not complete\tCtrl+Shift+X (disabled)" } },
+        TodoItemsCase { "ASelectionFromACompletedItemIntoAnOpenOne", "~~eggs~~\nmilk", 2, 7,
+            { "Mark complete\tShift+Return (disabled)", "Mark not complete\tCtrl+Shift+X" } }),
+    caseName);
 
 TEST_F(SingleViewControllerTest, CompletionItemsActOnTheCaretsLine)
 {
