@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
@@ -53,6 +54,7 @@ SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *t
     , m_todo(todo)
     , m_distractions(distractions)
     , m_settings(settings)
+    , m_openUrl(&QDesktopServices::openUrl)
 {
     // Shown while a pane is empty; never part of its text.
     m_doing->setPlaceholderText(
@@ -171,9 +173,21 @@ void SingleViewController::menuDistractions()
     focusPane(Pane::Distractions);
 }
 
+// Without a browser, or with one that fails, the desktop opens nothing: the user is told where
+// the help is, to open it some other way.
 void SingleViewController::menuHelp()
 {
-    QDesktopServices::openUrl(helpArticleAddress());
+    const QUrl address = helpArticleAddress();
+    if (m_openUrl(address))
+        return;
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        tr("The help could not be opened."), QMessageBox::Ok, m_doing->window());
+    box.setInformativeText(
+        tr("No program on this computer opened “%1”. Install a web browser, or open the help "
+           "in one.")
+            .arg(address.isLocalFile() ? address.toLocalFile() : address.toString()));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 // After adding or removing the desktop's shortcuts, the alert comes again, showing the outcome.

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+#include <utility>
+
 class Content;
 class DoingTextView;
 class QMenu;
@@ -61,6 +64,10 @@ public:
     /// remove them.
     void setKeyboardShortcuts(const QString &text, bool canAdd = false, bool canRemove = false);
 
+    /// What opens an address in the desktop's browser: QDesktopServices::openUrl, unless set
+    /// otherwise; false where nothing opened it.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+
     /// The commands that steer the countdown, for the context menu of a duration link.
     void setCountdownCommands(const QList<QAction *> &commands) { m_countdownCommands = commands; }
 
@@ -102,4 +109,5 @@ private:
     bool m_canAddDesktopShortcuts = false;
     bool m_canRemoveDesktopShortcuts = false;
     QList<QAction *> m_countdownCommands;
+    std::function<bool(const QUrl &)> m_openUrl;
 };

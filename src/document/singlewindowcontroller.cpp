@@ -27,7 +27,7 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     connect(m_ui->todoAction, &QAction::triggered, view, &SingleViewController::menuTodo);
     connect(m_ui->distractionsAction, &QAction::triggered, view,
         &SingleViewController::menuDistractions);
-    connect(m_ui->helpAction, &QAction::triggered, view, &SingleViewController::menuHelp);
+    FocusReturn::onTrigger(m_ui->helpAction, view, [view] { view->menuHelp(); });
     // The alert opens once the menu that asked for it has given the keyboard back: opened
     // while the desktop still takes the menu down, it can be refused the focus.
     FocusReturn::onTrigger(

@@ -209,6 +209,39 @@ TEST_F(SingleViewControllerTest, HelpAddressComesFromTheSettingOrTheShippedPage)
     EXPECT_EQ(view()->helpArticleAddress(), QUrl("https://example.org/help"));
 }
 
+// Chooses the help as F1 does, with a desktop that opens it or not, and gives what the message
+// that then comes says, or nothing.
+QString helpMessage(SingleWindowController &window, bool opens)
+{
+    QList<QUrl> opened;
+    window.viewController()->setUrlOpener([&opened, opens](const QUrl &address) {
+        opened.append(address);
+        return opens;
+    });
+    QString message;
+    QTimer closeMessage;
+    QObject::connect(&closeMessage, &QTimer::timeout, [&message] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text() + u'\n' + box->informativeText();
+            box->accept();
+        }
+    });
+    closeMessage.start(10);
+    window.findChild<QAction *>("helpAction")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); })) << "no help opened";
+    EXPECT_EQ(opened, QList<QUrl> { window.viewController()->helpArticleAddress() });
+    return message;
+}
+
+TEST_F(SingleViewControllerTest, HelpThatNothingOpensIsReportedWithItsPlace)
+{
+    EXPECT_EQ(helpMessage(window, true), QString());
+    const QString message = helpMessage(window, false);
+    EXPECT_TRUE(message.contains("The help could not be opened.")) << message.toStdString();
+    EXPECT_TRUE(message.contains(view()->helpArticleAddress().toLocalFile()))
+        << message.toStdString();
+}
+
 struct PaneCase
 {
     const char *name;
