@@ -16,6 +16,7 @@
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
+#include "windowmenu.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -94,7 +95,7 @@ Document *DocumentController::reopenDocument(const QString &path)
 Result<Document *> DocumentController::readAndDisplay(const QString &path)
 {
     if (Document *open = documentOfFile(path)) {
-        bringForward(open);
+        open->window()->bringForward();
         m_recent->note(open->filePath());
         return open;
     }
@@ -211,7 +212,7 @@ bool DocumentController::closeAllDocuments()
 void DocumentController::showWindows()
 {
     for (Document *document : std::as_const(m_documents))
-        bringForward(document);
+        document->window()->bringForward();
 }
 
 void DocumentController::registerHotKeys()
@@ -308,22 +309,14 @@ Document *DocumentController::documentOfFile(const QString &path) const
     return nullptr;
 }
 
-// A window comes back as it was: showNormal() would take a maximized one out of its maximized
-// state, so only a minimized one leaves its state, keeping the rest.
-void DocumentController::bringForward(Document *document)
-{
-    SingleWindowController *window = document->window();
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 void DocumentController::display(Document *document)
 {
     m_documents.append(document);
     document->setTimeLeft(m_countdown->titleTime());
     document->makeWindow(m_settings);
+    // Each window opens over the one opened before it, which still shows.
+    if (m_documents.size() > 1)
+        document->window()->cascadeFrom(*m_documents[m_documents.size() - 2]->window());
     connectMenu(document);
     if (!m_opensHidden)
         document->window()->show();
@@ -357,6 +350,12 @@ void DocumentController::connectMenu(Document *document)
     connect(window->viewController(), &SingleViewController::countdownRequested, this,
         &DocumentController::startCountdown);
     window->setCountdownCommands(m_countdown->commands());
+    new WindowMenu(window, [this] {
+        QList<SingleWindowController *> windows;
+        for (const Document *open : std::as_const(m_documents))
+            windows.append(open->window());
+        return windows;
+    });
     m_hotKeys->serveAlert(window->viewController());
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);

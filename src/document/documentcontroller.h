@@ -118,7 +118,6 @@ signals:
 private:
     Document *documentOfFile(const QString &path) const;
     void display(Document *document);
-    void bringForward(Document *document);
     void connectMenu(Document *document);
     Result<Document *> readAndDisplay(const QString &path);
     void showError(Document *document, const QString &message);
