@@ -6,6 +6,7 @@
 #include "content/content.h"
 #include "editors/doingtextview.h"
 #include "editors/todotextview.h"
+#include "keyboardshortcutsdialog.h"
 #include "settingskeys.h"
 
 #include <QAction>
@@ -16,8 +17,8 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -151,9 +152,11 @@ QUrl SingleViewController::helpArticleAddress() const
     return QUrl::fromLocalFile(QStringLiteral(QUILLFOLD_SOURCE_HELP));
 }
 
-void SingleViewController::setKeyboardShortcuts(const QString &text, bool canAdd, bool canRemove)
+void SingleViewController::setKeyboardShortcuts(
+    const ShortcutGroup &hotKeys, const QString &advice, bool canAdd, bool canRemove)
 {
-    m_keyboardShortcutsText = text;
+    m_hotKeys = hotKeys;
+    m_hotKeysAdvice = advice;
     m_canAddDesktopShortcuts = canAdd;
     m_canRemoveDesktopShortcuts = canRemove;
 }
@@ -190,30 +193,29 @@ void SingleViewController::menuHelp()
     box.exec();
 }
 
-// After adding or removing the desktop's shortcuts, the alert comes again, showing the outcome.
+// After adding or removing the desktop's shortcuts, the window comes again, showing the outcome.
+// The menus' keys are read anew each time, so that every command with a key is listed.
 void SingleViewController::keyboardShortcurts()
 {
     for (;;) {
         emit keyboardShortcutsAboutToShow();
-        QMessageBox alert(m_doing->window());
-        alert.setWindowTitle(tr("Keyboard Shortcuts"));
-        alert.setText(m_keyboardShortcutsText);
-        QPushButton *add = m_canAddDesktopShortcuts
-            ? alert.addButton(tr("Add Shortcuts"), QMessageBox::ActionRole)
-            : nullptr;
-        QPushButton *remove = m_canRemoveDesktopShortcuts
-            ? alert.addButton(tr("Remove Shortcuts"), QMessageBox::DestructiveRole)
-            : nullptr;
-        QPushButton *ok = alert.addButton(QMessageBox::Ok);
-        alert.setDefaultButton(ok);
-        alert.setEscapeButton(ok);
-        alert.exec();
-        if (add && alert.clickedButton() == add)
+        QWidget *window = m_doing->window();
+        QList<ShortcutGroup> groups = QList<ShortcutGroup> { m_hotKeys } + paneKeyGroups();
+        if (const auto *menuBar = window->findChild<QMenuBar *>())
+            groups += menuShortcutGroups(*menuBar);
+        KeyboardShortcutsDialog dialog(
+            groups, m_hotKeysAdvice, m_canAddDesktopShortcuts, m_canRemoveDesktopShortcuts, window);
+        dialog.exec();
+        switch (dialog.choice()) {
+        case KeyboardShortcutsDialog::Choice::AddDesktopShortcuts:
             emit addDesktopShortcutsRequested();
-        else if (remove && alert.clickedButton() == remove)
+            break;
+        case KeyboardShortcutsDialog::Choice::RemoveDesktopShortcuts:
             emit removeDesktopShortcutsRequested();
-        else
+            break;
+        case KeyboardShortcutsDialog::Choice::Close:
             return;
+        }
     }
 }
 

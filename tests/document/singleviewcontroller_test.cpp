@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "content/content.h"
+#include "document/keyboardshortcutsdialog.h"
+#include "document/panehotkeys.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
@@ -9,12 +11,12 @@
 #include "stdoutcapture.h"
 #include "text/verbatimtext.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -283,43 +285,43 @@ INSTANTIATE_TEST_SUITE_P(Panes, SingleViewPaneTest,
         PaneCase { "Distractions", Pane::Distractions, "Free notes", "Distractions" }),
     caseName);
 
-/// Once the alert shows, notes the texts of its buttons, and clicks the one of this text, or
-/// closes the alert when it has none.
-void clickInAlert(const QString &button, QStringList *buttons)
+/// Once the Keyboard Shortcuts window shows, notes the texts of its buttons, and clicks the one
+/// of this text, or closes the window when it has none.
+void clickInShortcutsWindow(const QString &button, QStringList *buttons)
 {
     QTimer::singleShot(0, [buttons, button] {
-        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!alert)
+        auto *window = qobject_cast<KeyboardShortcutsDialog *>(QApplication::activeModalWidget());
+        if (!window)
             return;
         QStringList texts;
-        for (QAbstractButton *each : alert->buttons())
+        for (QAbstractButton *each : window->findChildren<QAbstractButton *>())
             texts.append(each->text().remove('&'));
         texts.sort();
         buttons->append(texts.join('|'));
-        for (QAbstractButton *each : alert->buttons()) {
+        for (QAbstractButton *each : window->findChildren<QAbstractButton *>()) {
             if (each->text() == button) {
                 each->click();
                 return;
             }
         }
-        alert->accept();
+        window->reject();
     });
 }
 
-TEST_F(SingleViewControllerTest, TheAlertAddsOrRemovesTheDesktopsShortcutsAndShowsAgain)
+TEST_F(SingleViewControllerTest, TheShortcutsWindowAddsOrRemovesTheDesktopsShortcutsAndShowsAgain)
 {
     QSignalSpy aboutToShow(view(), &SingleViewController::keyboardShortcutsAboutToShow);
     QSignalSpy add(view(), &SingleViewController::addDesktopShortcutsRequested);
     QSignalSpy remove(view(), &SingleViewController::removeDesktopShortcutsRequested);
     QStringList seen;
-    // Set as the alert comes, as the document controller sets it.
+    // Set as the window comes, as the document controller sets it.
     QObject::connect(view(), &SingleViewController::keyboardShortcutsAboutToShow, view(), [&] {
         const bool added = !add.isEmpty();
-        view()->setKeyboardShortcuts("keys", !added, added);
-        clickInAlert(added ? "OK" : "Add Shortcuts", &seen);
+        view()->setKeyboardShortcuts(PaneHotKeys::shortcutGroup(), "advice", !added, added);
+        clickInShortcutsWindow(added ? "Close" : "Add Shortcuts", &seen);
     });
     view()->keyboardShortcurts();
-    EXPECT_EQ(seen, QStringList({ "Add Shortcuts|OK", "OK|Remove Shortcuts" }));
+    EXPECT_EQ(seen, QStringList({ "Add Shortcuts|Close", "Close|Remove Shortcuts" }));
     EXPECT_EQ(aboutToShow.count(), 2);
     EXPECT_EQ(add.count(), 1);
     EXPECT_EQ(remove.count(), 0);
