@@ -29,14 +29,15 @@ void addMenuKeys(const QMenu &menu, QList<KeyboardShortcut> *shortcuts)
     }
 }
 
-QString tr(const char *text)
+// The texts of the table below are marked for translation where they stand.
+QString translated(const char *text)
 {
     return QCoreApplication::translate("ShortcutGroups", text);
 }
 
 KeyboardShortcut paneKey(const char *command, QKeyCombination keys)
 {
-    return { tr(command), keysText({ QKeySequence(keys) }), {} };
+    return { translated(command), keysText({ QKeySequence(keys) }), {} };
 }
 
 } // namespace
@@ -58,13 +59,18 @@ QList<ShortcutGroup> menuShortcutGroups(const QMenuBar &menuBar)
 QList<ShortcutGroup> paneKeyGroups()
 {
     return {
-        { tr("Doing"),
-            { paneKey("New task", QKeyCombination(Qt::Key_Return)),
-                paneKey("Complete task", Qt::SHIFT | Qt::Key_Return) } },
-        { tr("Todo"),
-            { paneKey("Mark complete", Qt::SHIFT | Qt::Key_Return),
-                paneKey("Mark not complete", Qt::CTRL | Qt::SHIFT | Qt::Key_X) } },
-        { tr("Every pane"),
-            { paneKey("Hide Quillfold's windows", QKeyCombination(Qt::Key_Escape)) } },
+        { translated(QT_TRANSLATE_NOOP("ShortcutGroups", "Doing")),
+            { paneKey(
+                  QT_TRANSLATE_NOOP("ShortcutGroups", "New task"), QKeyCombination(Qt::Key_Return)),
+                paneKey(QT_TRANSLATE_NOOP("ShortcutGroups", "Complete task"),
+                    Qt::SHIFT | Qt::Key_Return) } },
+        { translated(QT_TRANSLATE_NOOP("ShortcutGroups", "Todo")),
+            { paneKey(
+                  QT_TRANSLATE_NOOP("ShortcutGroups", "Mark complete"), Qt::SHIFT | Qt::Key_Return),
+                paneKey(QT_TRANSLATE_NOOP("ShortcutGroups", "Mark not complete"),
+                    Qt::CTRL | Qt::SHIFT | Qt::Key_X) } },
+        { translated(QT_TRANSLATE_NOOP("ShortcutGroups", "Every pane")),
+            { paneKey(QT_TRANSLATE_NOOP("ShortcutGroups", "Hide Quillfold's windows"),
+                QKeyCombination(Qt::Key_Escape)) } },
     };
 }
