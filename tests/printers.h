@@ -6,6 +6,7 @@
 #include "base/result.h"
 #include "content/filecodec.h"
 #include "content/listitem.h"
+#include "document/shortcutgroups.h"
 #include "editors/doingline.h"
 #include "editors/textrange.h"
 
@@ -33,6 +34,12 @@ inline void PrintTo(const QString &text, std::ostream *os)
 inline void PrintTo(const QByteArray &bytes, std::ostream *os)
 {
     *os << '"' << bytes.toStdString() << '"';
+}
+
+inline void PrintTo(const KeyboardShortcut &shortcut, std::ostream *os)
+{
+    *os << '{' << shortcut.command.toStdString() << " | " << shortcut.keys.toStdString() << " | "
+        << shortcut.remark.toStdString() << '}';
 }
 
 inline void PrintTo(const ListItem &item, std::ostream *os)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "appdelegate.h"
 #include "applicationfolders.h"
+#include "base/applicationicon.h"
 #include "base/applicationid.h"
 #include "commandline.h"
 #include "crash/crashreporter.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTimer>
@@ -49,6 +51,7 @@ extern "C" int quillfoldMain(int argc, char *argv[], bool triedHandover)
     QApplication app(argc, argv);
     stopActivationOnFocusChange();
     setApplicationNames();
+    QApplication::setWindowIcon(applicationIcon());
     QApplication::setApplicationVersion(QStringLiteral(QUILLFOLD_VERSION));
     QGuiApplication::setDesktopFileName(applicationId());
     const CommandLine commandLine = parseCommandLine(QApplication::arguments(), QDir::current());

@@ -6,14 +6,13 @@
 
 #include <QDir>
 #include <QIcon>
-#include <QStandardPaths>
 
 #include <map>
 
 namespace {
 
 // The pictures in `folder`'s subfolders named by their size ("22x22"), at `name` within each,
-// by their side.
+// by their side. The build renders them for the icon theme and builds them into the program.
 std::map<int, QString> picturesIn(const QDir &folder, const QString &name)
 {
     std::map<int, QString> pictures;
@@ -24,20 +23,6 @@ std::map<int, QString> picturesIn(const QDir &folder, const QString &name)
             pictures.emplace(side, file);
     }
     return pictures;
-}
-
-// The pictures installed into the desktop's icon theme, else the ones the build renders.
-std::map<int, QString> applicationPictures()
-{
-    const QString picture = applicationId() + QStringLiteral(".png");
-    const QStringList themes = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-        QStringLiteral("icons/hicolor"), QStandardPaths::LocateDirectory);
-    for (const QString &theme : themes) {
-        std::map<int, QString> installed = picturesIn(theme, QStringLiteral("apps/") + picture);
-        if (!installed.empty())
-            return installed;
-    }
-    return picturesIn(QStringLiteral(QUILLFOLD_BUILD_ICONS), picture);
 }
 
 // The smallest picture no smaller than `side`, or the largest, scaled to `side` where it
@@ -60,7 +45,8 @@ QImage drawPicture(const std::map<int, QString> &pictures, int side)
 
 QIcon applicationIcon()
 {
-    const std::map<int, QString> pictures = applicationPictures();
+    const QString picture = applicationId() + QStringLiteral(".png");
+    const std::map<int, QString> pictures = picturesIn(QStringLiteral(":/icons"), picture);
     QList<int> sides;
     for (const auto &picture : pictures)
         sides.append(picture.first);

@@ -2,6 +2,7 @@
 #include "dialogprompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +26,9 @@ DocumentPrompts::Answer DialogPrompts::askToSaveChanges(
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
     box.setInformativeText(QCoreApplication::translate(
         "DialogPrompts", "Your changes will be lost if you don't save them."));
+    // The word the help uses, whatever the platform's theme calls the button.
+    box.button(QMessageBox::Discard)
+        ->setText(QCoreApplication::translate("DialogPrompts", "Do&n't Save"));
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
@@ -99,7 +103,8 @@ QString DialogPrompts::chooseFileToOpen(QWidget *window)
 
 QString DialogPrompts::chooseFileToSave(QWidget *window, const QString &suggestedPath)
 {
-    QFileDialog dialog(window, QString(), QString(), fileFilter());
+    // The folder is named as well as the file: the desktop's own dialog may start from it alone.
+    QFileDialog dialog(window, QString(), QFileInfo(suggestedPath).path(), fileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Lets the dialog add the extension before it asks about overwriting a file.
     dialog.setDefaultSuffix(QStringLiteral("quillfold"));

@@ -12,9 +12,11 @@
 #include "recentdocuments.h"
 #include "recovery/recoveryfilekeeper.h"
 #include "recovery/recoveryfilestore.h"
+#include "savedialogpath.h"
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
+#include "windowmenu.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -150,7 +152,8 @@ bool DocumentController::saveDocumentAs(Document *document)
         suggested = document->proposedFilePath();
     if (suggested.isEmpty())
         suggested = document->displayName() + QStringLiteral(".quillfold");
-    const QString chosen = m_prompts->chooseFileToSave(document->window(), suggested);
+    const QString chosen
+        = m_prompts->chooseFileToSave(document->window(), saveDialogPath(suggested));
     if (chosen.isEmpty())
         return false;
     const QString path = withDocumentExtension(chosen);
@@ -308,16 +311,11 @@ Document *DocumentController::documentOfFile(const QString &path) const
     return nullptr;
 }
 
-// A window comes back as it was: showNormal() would take a maximized one out of its maximized
-// state, so only a minimized one leaves its state, keeping the rest.
+// The tray item that leads back to hidden windows goes once one shows.
 void DocumentController::bringForward(Document *document)
 {
     m_countdown->setIdleItemShown(false);
-    SingleWindowController *window = document->window();
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    document->window()->bringForward();
 }
 
 void DocumentController::display(Document *document)
@@ -325,6 +323,9 @@ void DocumentController::display(Document *document)
     m_documents.append(document);
     document->setTimeLeft(m_countdown->titleTime());
     document->makeWindow(m_settings);
+    // Each window opens over the one opened before it, which still shows.
+    if (m_documents.size() > 1)
+        document->window()->cascadeFrom(*m_documents[m_documents.size() - 2]->window());
     connectMenu(document);
     if (!m_opensHidden)
         document->window()->show();
@@ -360,6 +361,12 @@ void DocumentController::connectMenu(Document *document)
     connect(window->viewController(), &SingleViewController::countdownRequested, this,
         &DocumentController::startCountdown);
     window->setCountdownCommands(m_countdown->commands());
+    new WindowMenu(window, [this] {
+        QList<SingleWindowController *> windows;
+        for (const Document *open : std::as_const(m_documents))
+            windows.append(open->window());
+        return windows;
+    });
     m_hotKeys->serveAlert(window->viewController());
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);

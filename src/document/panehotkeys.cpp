@@ -5,15 +5,29 @@
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
-#include "text/keytext.h"
 
+#include <QKeySequence>
 #include <QSettings>
 
-#include <tuple>
+#include <utility>
 
 namespace {
 
 constexpr Pane panes[] = { Pane::Doing, Pane::Todo, Pane::Distractions };
+
+// The keys each hot key asks the desktop for; it may give others.
+QKeyCombination defaultKeys(Pane pane)
+{
+    switch (pane) {
+    case Pane::Doing:
+        return Qt::CTRL | Qt::SHIFT | Qt::Key_J;
+    case Pane::Todo:
+        return Qt::CTRL | Qt::SHIFT | Qt::Key_K;
+    case Pane::Distractions:
+        break;
+    }
+    return Qt::CTRL | Qt::SHIFT | Qt::Key_L;
+}
 
 } // namespace
 
@@ -25,10 +39,9 @@ PaneHotKeys::PaneHotKeys(QSettings *settings, DocumentPrompts *prompts,
     , m_firstWindow(std::move(firstWindow))
     , m_keys(new DesktopHotKeys(
           {
-              { paneName(Pane::Doing), tr("Doing"), Qt::CTRL | Qt::SHIFT | Qt::Key_J },
-              { paneName(Pane::Todo), tr("Todo"), Qt::CTRL | Qt::SHIFT | Qt::Key_K },
-              { paneName(Pane::Distractions), tr("Distractions"),
-                  Qt::CTRL | Qt::SHIFT | Qt::Key_L },
+              { paneName(Pane::Doing), tr("Doing"), defaultKeys(Pane::Doing) },
+              { paneName(Pane::Todo), tr("Todo"), defaultKeys(Pane::Todo) },
+              { paneName(Pane::Distractions), tr("Distractions"), defaultKeys(Pane::Distractions) },
           },
           this))
 {
@@ -72,7 +85,7 @@ void PaneHotKeys::serveAlert(SingleViewController *view)
 // Read anew each time: keys kept in the desktop's settings may have changed there.
 void PaneHotKeys::showStatusIn(SingleViewController *view) const
 {
-    view->setKeyboardShortcuts(alertText(status(), m_keys->advice()),
+    view->setKeyboardShortcuts(shortcutGroup(status()), m_keys->advice(),
         m_keys->canAddDesktopShortcuts(), m_keys->canRemoveDesktopShortcuts());
 }
 
@@ -83,29 +96,26 @@ void PaneHotKeys::showStatus()
         showStatusIn(view);
 }
 
-QString PaneHotKeys::alertText(const QMap<Pane, HotKeyStatus> &status, const QString &advice)
+ShortcutGroup PaneHotKeys::shortcutGroup(const QMap<Pane, HotKeyStatus> &status)
 {
-    const std::tuple<Pane, QString, QString> keys[] = {
-        { Pane::Doing, QStringLiteral("Doing - "), QStringLiteral("⌘⇧J") },
-        { Pane::Todo, QStringLiteral("Todo - "), QStringLiteral("⌘⇧K") },
-        { Pane::Distractions, QStringLiteral("Distractions - "), QStringLiteral("⌘⇧L") },
+    const std::pair<Pane, QString> commands[] = {
+        { Pane::Doing, tr("Show Quillfold with Doing focused") },
+        { Pane::Todo, tr("Show Quillfold with Todo focused") },
+        { Pane::Distractions, tr("Show Quillfold with Distractions focused") },
     };
-    QString text = QStringLiteral("Global Hotkeys:\n");
-    for (const auto &[pane, title, defaultKeys] : keys) {
+    ShortcutGroup group { tr("Anywhere on the desktop"), {} };
+    for (const auto &[pane, command] : commands) {
         const HotKeyStatus key = status.value(pane, { true, QString(), QString() });
-        text += title + (key.keys.isEmpty() ? defaultKeys : key.keys);
-        if (!key.active) {
-            text += key.problem.isEmpty() ? tr(" (not available)")
-                                          : tr(" (not available: %1)").arg(key.problem);
-        }
-        text += u'\n';
+        QString remark;
+        if (!key.active)
+            remark = key.problem.isEmpty() ? tr("not available")
+                                           : tr("not available: %1").arg(key.problem);
+        group.shortcuts.append({ command,
+            key.keys.isEmpty() ? QKeySequence(defaultKeys(pane)).toString(QKeySequence::NativeText)
+                               : key.keys,
+            remark });
     }
-    text += QStringLiteral("Hide windows - Esc\n");
-    if (!advice.isEmpty())
-        text += u'\n' + advice + u'\n';
-    return platformKeyText(text
-        + QStringLiteral("\nDoing:\nNew task - return\nComplete task - ⇧ return\n\n"
-                         "Todo: Complete task - ⇧ return\nMark incomplete - ⌘⇧X"));
+    return group;
 }
 
 QMap<Pane, HotKeyStatus> PaneHotKeys::status() const

@@ -3,6 +3,7 @@
 
 #include "hotkeys/desktophotkeys.h"
 #include "pane.h"
+#include "shortcutgroups.h"
 
 #include <QMap>
 #include <QObject>
@@ -39,11 +40,10 @@ public:
     /// them to the desktop's settings or remove them.
     void serveAlert(SingleViewController *view);
 
-    /// The text of the keyboard shortcuts alert. A pane's hot key reads as its status names the
-    /// keys, where it does; one that is not active is marked so, with the reason where known.
-    /// The advice, what the user can do about the hot keys, follows them.
-    static QString alertText(
-        const QMap<Pane, HotKeyStatus> &status = {}, const QString &advice = {});
+    /// The hot keys as the Keyboard Shortcuts window lists them. A pane's hot key reads as its
+    /// status names the keys, where it does; one that is not active is marked so, with the
+    /// reason where known.
+    static ShortcutGroup shortcutGroup(const QMap<Pane, HotKeyStatus> &status = {});
 
 signals:
     /// The hot key of `pane` was pressed.

@@ -6,17 +6,19 @@
 #include "content/content.h"
 #include "editors/doingtextview.h"
 #include "editors/todotextview.h"
+#include "keyboardshortcutsdialog.h"
 #include "settingskeys.h"
-#include "text/keytext.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,6 +31,12 @@ QAction *separatorIn(QMenu *menu)
     auto *separator = new QAction(menu);
     separator->setSeparator(true);
     return separator;
+}
+
+// A context menu item that names its key where menus show keys, as the platform writes it.
+QAction *itemWithKey(const QString &label, QKeyCombination key, QMenu *menu)
+{
+    return new QAction(label + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText), menu);
 }
 
 void prepend(QMenu *menu, const QList<QAction *> &items)
@@ -47,6 +55,7 @@ SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *t
     , m_todo(todo)
     , m_distractions(distractions)
     , m_settings(settings)
+    , m_openUrl(&QDesktopServices::openUrl)
 {
     // Shown while a pane is empty; never part of its text.
     m_doing->setPlaceholderText(
@@ -143,9 +152,11 @@ QUrl SingleViewController::helpArticleAddress() const
     return QUrl::fromLocalFile(QStringLiteral(QUILLFOLD_SOURCE_HELP));
 }
 
-void SingleViewController::setKeyboardShortcuts(const QString &text, bool canAdd, bool canRemove)
+void SingleViewController::setKeyboardShortcuts(
+    const ShortcutGroup &hotKeys, const QString &advice, bool canAdd, bool canRemove)
 {
-    m_keyboardShortcutsText = text;
+    m_hotKeys = hotKeys;
+    m_hotKeysAdvice = advice;
     m_canAddDesktopShortcuts = canAdd;
     m_canRemoveDesktopShortcuts = canRemove;
 }
@@ -165,35 +176,46 @@ void SingleViewController::menuDistractions()
     focusPane(Pane::Distractions);
 }
 
+// Without a browser, or with one that fails, the desktop opens nothing: the user is told where
+// the help is, to open it some other way.
 void SingleViewController::menuHelp()
 {
-    QDesktopServices::openUrl(helpArticleAddress());
+    const QUrl address = helpArticleAddress();
+    if (m_openUrl(address))
+        return;
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        tr("The help could not be opened."), QMessageBox::Ok, m_doing->window());
+    box.setInformativeText(
+        tr("No program on this computer opened “%1”. Install a web browser, or open the help "
+           "in one.")
+            .arg(address.isLocalFile() ? address.toLocalFile() : address.toString()));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
-// After adding or removing the desktop's shortcuts, the alert comes again, showing the outcome.
+// After adding or removing the desktop's shortcuts, the window comes again, showing the outcome.
+// The menus' keys are read anew each time, so that every command with a key is listed.
 void SingleViewController::keyboardShortcurts()
 {
     for (;;) {
         emit keyboardShortcutsAboutToShow();
-        QMessageBox alert(m_doing->window());
-        alert.setWindowTitle(tr("Keyboard Shortcuts"));
-        alert.setText(m_keyboardShortcutsText);
-        QPushButton *add = m_canAddDesktopShortcuts
-            ? alert.addButton(tr("Add Shortcuts"), QMessageBox::ActionRole)
-            : nullptr;
-        QPushButton *remove = m_canRemoveDesktopShortcuts
-            ? alert.addButton(tr("Remove Shortcuts"), QMessageBox::DestructiveRole)
-            : nullptr;
-        QPushButton *ok = alert.addButton(QMessageBox::Ok);
-        alert.setDefaultButton(ok);
-        alert.setEscapeButton(ok);
-        alert.exec();
-        if (add && alert.clickedButton() == add)
+        QWidget *window = m_doing->window();
+        QList<ShortcutGroup> groups = QList<ShortcutGroup> { m_hotKeys } + paneKeyGroups();
+        if (const auto *menuBar = window->findChild<QMenuBar *>())
+            groups += menuShortcutGroups(*menuBar);
+        KeyboardShortcutsDialog dialog(
+            groups, m_hotKeysAdvice, m_canAddDesktopShortcuts, m_canRemoveDesktopShortcuts, window);
+        dialog.exec();
+        switch (dialog.choice()) {
+        case KeyboardShortcutsDialog::Choice::AddDesktopShortcuts:
             emit addDesktopShortcutsRequested();
-        else if (remove && alert.clickedButton() == remove)
+            break;
+        case KeyboardShortcutsDialog::Choice::RemoveDesktopShortcuts:
             emit removeDesktopShortcutsRequested();
-        else
+            break;
+        case KeyboardShortcutsDialog::Choice::Close:
             return;
+        }
     }
 }
 
@@ -215,7 +237,7 @@ void SingleViewController::clickedTodoNotComplete()
 // Over a duration link, the menu also steers the countdown.
 void SingleViewController::addDoingItems(QMenu *menu, const QPoint &position)
 {
-    auto *complete = new QAction(platformKeyText(tr("Complete Task (⇧⏎)")), menu);
+    QAction *complete = itemWithKey(tr("Complete Task"), Qt::SHIFT | Qt::Key_Return, menu);
     connect(complete, &QAction::triggered, this, &SingleViewController::clickedComplete);
     QList<QAction *> items { complete };
     if (!m_doing->durationUnder(position).isEmpty())
@@ -225,10 +247,13 @@ void SingleViewController::addDoingItems(QMenu *menu, const QPoint &position)
 
 void SingleViewController::addTodoItems(QMenu *menu)
 {
-    auto *complete = new QAction(platformKeyText(tr("Mark complete (⇧⏎)")), menu);
+    QAction *complete = itemWithKey(tr("Mark complete"), Qt::SHIFT | Qt::Key_Return, menu);
     connect(complete, &QAction::triggered, this, &SingleViewController::clickedTodoComplete);
-    auto *notComplete = new QAction(platformKeyText(tr("Mark not complete (⌘⇧X)")), menu);
+    QAction *notComplete
+        = itemWithKey(tr("Mark not complete"), Qt::CTRL | Qt::SHIFT | Qt::Key_X, menu);
     connect(notComplete, &QAction::triggered, this, &SingleViewController::clickedTodoNotComplete);
+    complete->setEnabled(m_todo->canMarkComplete());
+    notComplete->setEnabled(m_todo->canMarkNotComplete());
     prepend(menu, { complete, notComplete, separatorIn(menu) });
 }
 

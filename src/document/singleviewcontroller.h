@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+#include <utility>
+
 class Content;
 class DoingTextView;
 class QMenu;
@@ -56,10 +59,15 @@ public:
     /// program.
     QUrl helpArticleAddress() const;
 
-    /// Sets what the keyboard shortcuts alert shows: its text, as PaneHotKeys::alertText()
-    /// makes it, and whether it offers to add the hot keys to the desktop's settings or to
-    /// remove them.
-    void setKeyboardShortcuts(const QString &text, bool canAdd = false, bool canRemove = false);
+    /// Sets what the Keyboard Shortcuts window says of the hot keys: their keys, as
+    /// PaneHotKeys::shortcutGroup() makes them, what the user can do about them, and whether it
+    /// offers to add them to the desktop's settings or to remove them.
+    void setKeyboardShortcuts(const ShortcutGroup &hotKeys, const QString &advice = {},
+        bool canAdd = false, bool canRemove = false);
+
+    /// What opens an address in the desktop's browser: QDesktopServices::openUrl, unless set
+    /// otherwise; false where nothing opened it.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
 
     /// The commands that steer the countdown, for the context menu of a duration link.
     void setCountdownCommands(const QList<QAction *> &commands) { m_countdownCommands = commands; }
@@ -69,18 +77,19 @@ public slots:
     void menuTodo();
     void menuDistractions();
     void menuHelp();
-    /// Shows the shortcuts alert. The name is spelled so on purpose: it is the command's own.
+    /// Shows the Keyboard Shortcuts window: the hot keys, the panes' own keys and the keys of
+    /// the window's menus. The name is spelled so on purpose: it is the command's own.
     void keyboardShortcurts();
     void clickedComplete();
     void clickedTodoComplete();
     void clickedTodoNotComplete();
 
 signals:
-    /// The keyboard shortcuts alert is about to show: the moment to set what it shows.
+    /// The Keyboard Shortcuts window is about to show: the moment to set what it shows.
     void keyboardShortcutsAboutToShow();
-    /// The user asked the alert to add the hot keys to the desktop's settings.
+    /// The user asked the window to add the hot keys to the desktop's settings.
     void addDesktopShortcutsRequested();
-    /// The user asked the alert to remove the hot keys from the desktop's settings.
+    /// The user asked the window to remove the hot keys from the desktop's settings.
     void removeDesktopShortcutsRequested();
 
     /// A duration link was clicked: a countdown of that duration, such as "25m", should start
@@ -98,8 +107,10 @@ private:
     TextView *m_distractions;
     QSettings *m_settings;
     Content *m_content = nullptr;
-    QString m_keyboardShortcutsText = PaneHotKeys::alertText();
+    ShortcutGroup m_hotKeys = PaneHotKeys::shortcutGroup();
+    QString m_hotKeysAdvice;
     bool m_canAddDesktopShortcuts = false;
     bool m_canRemoveDesktopShortcuts = false;
     QList<QAction *> m_countdownCommands;
+    std::function<bool(const QUrl &)> m_openUrl;
 };

@@ -13,6 +13,14 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
+
+namespace {
+
+// The least offset of a window from the one below it: about a title bar's height.
+constexpr int minimumCascadeStep = 32;
+
+} // namespace
 
 SingleWindowController::SingleWindowController(QSettings *settings, QWidget *parent)
     : QMainWindow(parent)
@@ -28,7 +36,7 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     connect(m_ui->todoAction, &QAction::triggered, view, &SingleViewController::menuTodo);
     connect(m_ui->distractionsAction, &QAction::triggered, view,
         &SingleViewController::menuDistractions);
-    connect(m_ui->helpAction, &QAction::triggered, view, &SingleViewController::menuHelp);
+    FocusReturn::onTrigger(m_ui->helpAction, view, [view] { view->menuHelp(); });
     // The alert opens once the menu that asked for it has given the keyboard back: opened
     // while the desktop still takes the menu down, it can be refused the focus.
     FocusReturn::onTrigger(
@@ -55,6 +63,39 @@ void SingleWindowController::fillScreen()
     // where the window manager does not maximize, and what the window returns to.
     setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void SingleWindowController::cascadeFrom(const SingleWindowController &below)
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The window manager's frame is known only once it framed a window; the one below has the
+    // same frame. Without one, the step is about a title bar's height.
+    const QMargins frame = below.windowHandle() ? below.windowHandle()->frameMargins() : QMargins();
+    const int step = qMax(frame.top(), minimumCascadeStep);
+    const QRect available = screen->availableGeometry();
+    QPoint topLeft = below.frameGeometry().topLeft() + QPoint(step, step);
+    if (topLeft.x() - available.x() > available.width() / 4
+        || topLeft.y() - available.y() > available.height() / 4)
+        topLeft = available.topLeft() + QPoint(step, step);
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(QRect(topLeft, available.bottomRight()).marginsRemoved(frame));
+}
+
+// A window comes back as it was: showNormal() would take a maximized one out of its maximized
+// state, so only a minimized one leaves its state, keeping the rest.
+void SingleWindowController::bringForward()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+QMenu *SingleWindowController::windowMenu() const
+{
+    return m_ui->windowMenu;
 }
 
 void SingleWindowController::setNotice(const QString &notice)

@@ -31,6 +31,17 @@ public:
     /// Makes the window's frame, title bar included, fill the available area of its screen.
     void fillScreen();
 
+    /// Places the window over `below` a title bar's height down and to the right, so that the
+    /// title bar and the left edge of `below` still show, its frame reaching to the bottom
+    /// right of the available area. Past a quarter of the screen the steps start again.
+    void cascadeFrom(const SingleWindowController &below);
+
+    /// Shows, raises and activates the window; a minimized one comes back as it was before.
+    void bringForward();
+
+    /// The Window menu, which lists the document windows.
+    QMenu *windowMenu() const;
+
     /// Shows a notice about the document's file above the panes; an empty one hides it.
     void setNotice(const QString &notice);
 

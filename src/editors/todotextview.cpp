@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "todotextview.h"
 
+#include "content/stringextensions.h"
 #include "xpositionkey.h"
 
 #include <QKeyEvent>
+#include <QTextBlock>
 
 TodoTextView::TodoTextView(QWidget *parent)
     : TextView(parent)
@@ -17,6 +19,21 @@ void TodoTextView::markComplete()
 void TodoTextView::markNotComplete()
 {
     setRangeCompleted(rangeOfLine(currentLineIndex()), false);
+}
+
+bool TodoTextView::canMarkComplete() const
+{
+    const QTextBlock line = document()->findBlockByNumber(currentLineIndex());
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        if (!it.fragment().charFormat().fontStrikeOut())
+            return true;
+    }
+    return false;
+}
+
+bool TodoTextView::canMarkNotComplete() const
+{
+    return isCompletedLine(document()->findBlockByNumber(currentLineIndex()));
 }
 
 void TodoTextView::keyPressEvent(QKeyEvent *event)

@@ -18,6 +18,12 @@ public:
     /// Takes the strike-out off the line that holds the start of the selection.
     void markNotComplete();
 
+    /// Whether markComplete would change its line: some of the line is not struck out.
+    bool canMarkComplete() const;
+
+    /// Whether markNotComplete would change its line: some of the line is struck out.
+    bool canMarkNotComplete() const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };

@@ -15,9 +15,10 @@
 #include "scratchfilesystem.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
+#include <QLabel>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -240,25 +241,26 @@ TEST_F(DocumentControllerTest, ActivatingAPaneShowsEveryWindowWithThatPaneFocuse
     EXPECT_EQ(log.lines().count("Document::enableWindow invoked"), 2);
 }
 
-TEST_F(DocumentControllerTest, WithoutDesktopHotKeysTheShortcutsAlertNamesTheCommands)
+TEST_F(DocumentControllerTest, WithoutDesktopHotKeysTheShortcutsWindowNamesTheCommands)
 {
     Document *document = controller.openUntitledDocumentAndDisplay();
     controller.registerHotKeys();
     const QList<Pane> all { Pane::Doing, Pane::Todo, Pane::Distractions };
     EXPECT_EQ(controller.unavailableHotKeys(), all);
-    QMessageBox *alert = nullptr;
-    // The alert opens after the menu command, in an event loop of its own.
+    QDialog *window = nullptr;
+    // The window opens after the menu command, in an event loop of its own.
     QObject::connect(document->window()->viewController(),
         &SingleViewController::keyboardShortcutsAboutToShow, [&] {
             QTimer::singleShot(0, [&] {
-                alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                EXPECT_TRUE(alert && alert->text().contains("quillfold --pane todo"));
-                if (alert)
-                    alert->accept();
+                window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                const auto *advice = window ? window->findChild<QLabel *>("advice") : nullptr;
+                EXPECT_TRUE(advice && advice->text().contains("quillfold --pane todo"));
+                if (window)
+                    window->reject();
             });
         });
     document->window()->findChild<QAction *>("keyboardShortcutsAction")->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alert != nullptr; })) << "no alert";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window != nullptr; })) << "no shortcuts window";
 }
 
 TEST_F(DocumentControllerTest, QuitStopsAtTheFirstCancelAndClosesEachDocumentOnce)

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,7 +95,10 @@ TEST_F(NewDayTest, AfterAnUntitledDaySaveProposesTheDateAlone)
     // Nothing was carried over, so there is nothing to lose.
     EXPECT_FALSE(next->isModified());
     EXPECT_FALSE(controller.saveDocument(next));
-    EXPECT_EQ(prompts.suggestedPaths, QStringList { "2026-12-18.quillfold" });
+    // In the folder where the Save dialog starts for a document that has none.
+    ASSERT_EQ(prompts.suggestedPaths.size(), 1);
+    EXPECT_TRUE(QFileInfo(prompts.suggestedPaths.first()).isAbsolute());
+    EXPECT_EQ(QFileInfo(prompts.suggestedPaths.first()).fileName(), "2026-12-18.quillfold");
 }
 
 } // namespace

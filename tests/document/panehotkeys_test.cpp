@@ -6,46 +6,44 @@
 
 namespace {
 
-// The alert's text: the hot keys as their status names them and the advice, then the panes' keys.
-struct AlertTextCase
+// The hot keys as the Keyboard Shortcuts window lists them: the keys their status names, each
+// one that is not available marked so.
+struct ShortcutGroupCase
 {
     const char *name;
     QMap<Pane, HotKeyStatus> hotKeys;
-    QString advice;
-    QString hotKeysPart;
+    QList<KeyboardShortcut> shortcuts;
 
-    friend void PrintTo(const AlertTextCase &c, std::ostream *os) { *os << c.name; }
+    friend void PrintTo(const ShortcutGroupCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class AlertTextTest : public ::testing::TestWithParam<AlertTextCase>
+class ShortcutGroupTest : public ::testing::TestWithParam<ShortcutGroupCase>
 {};
 
-TEST_P(AlertTextTest, NamesEachHotKeyThenThePanesKeys)
+TEST_P(ShortcutGroupTest, NamesEachHotKeyAsItsStatusDoes)
 {
-    const AlertTextCase &c = GetParam();
-    EXPECT_EQ(PaneHotKeys::alertText(c.hotKeys, c.advice),
-        c.hotKeysPart
-            + "Doing:\nNew task - return\nComplete task - ⇧ return\n\n"
-              "Todo: Complete task - ⇧ return\nMark incomplete - Ctrl+Shift+X");
+    const ShortcutGroup group = PaneHotKeys::shortcutGroup(GetParam().hotKeys);
+    EXPECT_EQ(group.title, "Anywhere on the desktop");
+    EXPECT_EQ(group.shortcuts, GetParam().shortcuts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, AlertTextTest,
-    ::testing::Values(AlertTextCase { "TheKeysOfThisPlatform", {}, {},
-                          "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Ctrl+Shift+K\n"
-                          "Distractions - Ctrl+Shift+L\nHide windows - Esc\n\n" },
-        AlertTextCase { "AnUnavailableOneMarkedAndTheAdviceAfter", { { Pane::Todo, {} } },
-            "Bind in the desktop's keyboard settings instead:\nquillfold --pane todo",
-            "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Ctrl+Shift+K (not available)\n"
-            "Distractions - Ctrl+Shift+L\nHide windows - Esc\n\n"
-            "Bind in the desktop's keyboard settings instead:\nquillfold --pane todo\n\n" },
-        AlertTextCase { "TheKeysTheDesktopChoseAndWhyOneIsNotAvailable",
+const KeyboardShortcut doing { "Show Quillfold with Doing focused", "Ctrl+Shift+J", {} };
+const KeyboardShortcut todo { "Show Quillfold with Todo focused", "Ctrl+Shift+K", {} };
+const KeyboardShortcut distractions { "Show Quillfold with Distractions focused", "Ctrl+Shift+L",
+    {} };
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ShortcutGroupTest,
+    ::testing::Values(
+        ShortcutGroupCase { "TheKeysOfThisPlatform", {}, { doing, todo, distractions } },
+        ShortcutGroupCase { "AnUnavailableOneMarked", { { Pane::Todo, {} } },
+            { doing, { todo.command, todo.keys, "not available" }, distractions } },
+        ShortcutGroupCase { "TheKeysTheDesktopChoseAndWhyOneIsNotAvailable",
             { { Pane::Todo, { true, "Meta+T", {} } },
                 { Pane::Distractions,
                     { false, {}, "its keys are taken by GNOME's “Lock screen”" } } },
-            {},
-            "Global Hotkeys:\nDoing - Ctrl+Shift+J\nTodo - Meta+T\nDistractions - "
-            "Ctrl+Shift+L (not available: its keys are taken by GNOME's “Lock screen”)\n"
-            "Hide windows - Esc\n\n" }),
+            { doing, { todo.command, "Meta+T", {} },
+                { distractions.command, distractions.keys,
+                    "not available: its keys are taken by GNOME's “Lock screen”" } } }),
     caseName);
 
 } // namespace

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "content/content.h"
+#include "document/keyboardshortcutsdialog.h"
+#include "document/panehotkeys.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
@@ -9,12 +11,12 @@
 #include "stdoutcapture.h"
 #include "text/verbatimtext.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,13 +37,16 @@ protected:
 
     SingleViewController *view() { return window.viewController(); }
 
-    QStringList contextMenu(Pane pane, const QPoint &at = QPoint(5, 5))
+    /// The first items of a pane's context menu, each disabled one marked so where asked.
+    QStringList contextMenu(Pane pane, const QPoint &at = QPoint(5, 5), bool markDisabled = false)
     {
         TextView *text = view()->textView(pane);
         QStringList items;
         auto collect = [&](QMenu *menu) {
-            for (QAction *action : menu->actions())
-                items.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+            for (QAction *action : menu->actions()) {
+                const QString item = action->isSeparator() ? QStringLiteral("---") : action->text();
+                items.append(markDisabled && !action->isEnabled() ? item + " (disabled)" : item);
+            }
             menu->close();
         };
         const auto connection = QObject::connect(text, &TextView::contextMenuRequested, collect);
@@ -60,10 +65,10 @@ protected:
 TEST_F(SingleViewControllerTest, ContextMenusStartWithThePanesItems)
 {
     EXPECT_EQ(contextMenu(Pane::Doing).mid(0, 2),
-        (QStringList { "Complete Task (⇧⏎)", "&Undo\tCtrl+Z" }));
+        (QStringList { "Complete Task\tShift+Return", "&Undo\tCtrl+Z" }));
     EXPECT_EQ(contextMenu(Pane::Todo),
-        (QStringList {
-            "Mark complete (⇧⏎)", "Mark not complete (Ctrl+Shift+X)", "---", "&Undo\tCtrl+Z" }));
+        (QStringList { "Mark complete\tShift+Return", "Mark not complete\tCtrl+Shift+X", "---",
+            "&Undo\tCtrl+Z" }));
     EXPECT_EQ(contextMenu(Pane::Distractions).first(), "&Undo\tCtrl+Z");
 }
 
@@ -78,9 +83,55 @@ TEST_F(SingleViewControllerTest, ADurationLinksMenuOffersTheCountdownCommands)
     link.setPosition(doing->toPlainText().indexOf("25m") + 1);
     const QPoint onLink = doing->cursorRect(link).center();
     EXPECT_EQ(contextMenu(Pane::Doing, onLink).mid(0, 4),
-        (QStringList { "Pause Countdown", "Stop Countdown", "---", "Complete Task (⇧⏎)" }));
-    EXPECT_EQ(contextMenu(Pane::Doing).first(), "Complete Task (⇧⏎)");
+        (QStringList {
+            "Pause Countdown", "Stop Countdown", "---", "Complete Task\tShift+Return" }));
+    EXPECT_EQ(contextMenu(Pane::Doing).first(), "Complete Task\tShift+Return");
 }
+
+// The Todo items act on the line that holds the start of the selection; each is offered where
+// it would change that line.
+struct TodoItemsCase
+{
+    const char *name;
+    const char *todo;
+    int selectionStart;
+    int selectionEnd;
+    QStringList items;
+
+    friend void PrintTo(const TodoItemsCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TodoItemsTest : public SingleViewControllerTest,
+                      public ::testing::WithParamInterface<TodoItemsCase>
+{};
+
+TEST_P(TodoItemsTest, AreEnabledWhereTheyApplyToTheLine)
+{
+    const TodoItemsCase &c = GetParam();
+    Content todo("", "", "");
+    ASSERT_TRUE(todo.readFileData(documentFile("- a", c.todo, "")).ok());
+    view()->setRepresentedObject(&todo);
+    TextView *pane = view()->textView(Pane::Todo);
+    QTextCursor selection(pane->document());
+    selection.setPosition(c.selectionStart);
+    selection.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
+    pane->setTextCursor(selection);
+    EXPECT_EQ(contextMenu(Pane::Todo, QPoint(5, 5), true).mid(0, 2), c.items);
+    view()->setRepresentedObject(&content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TodoItemsTest,
+    ::testing::Values(
+        TodoItemsCase { "AnOpenItem", "milk\n~~eggs~~", 1, 1,
+            { "Mark complete\tShift+Return", "Mark not complete\tCtrl+Shift+X (disabled)" } },
+        TodoItemsCase { "ACompletedItem", "milk\n~~eggs~~", 6, 6,
+            { "Mark complete\tShift+Return (disabled)", "Mark not complete\tCtrl+Shift+X" } },
+        TodoItemsCase { "AnEmptyPane", "", 0, 0,
+            { "Mark complete\tShift+Return (disabled)",
+                "Mark not complete\tCtrl+Shift+X (disabled)" } },
+        TodoItemsCase { "ASelectionFromACompletedItemIntoAnOpenOne", "~~eggs~~\nmilk", 2, 7,
+            { "Mark complete\tShift+Return (disabled)", "Mark not complete\tCtrl+Shift+X" } }),
+    caseName);
 
 TEST_F(SingleViewControllerTest, CompletionItemsActOnTheCaretsLine)
 {
@@ -160,6 +211,39 @@ TEST_F(SingleViewControllerTest, HelpAddressComesFromTheSettingOrTheShippedPage)
     EXPECT_EQ(view()->helpArticleAddress(), QUrl("https://example.org/help"));
 }
 
+// Chooses the help as F1 does, with a desktop that opens it or not, and gives what the message
+// that then comes says, or nothing.
+QString helpMessage(SingleWindowController &window, bool opens)
+{
+    QList<QUrl> opened;
+    window.viewController()->setUrlOpener([&opened, opens](const QUrl &address) {
+        opened.append(address);
+        return opens;
+    });
+    QString message;
+    QTimer closeMessage;
+    QObject::connect(&closeMessage, &QTimer::timeout, [&message] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text() + u'\n' + box->informativeText();
+            box->accept();
+        }
+    });
+    closeMessage.start(10);
+    window.findChild<QAction *>("helpAction")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); })) << "no help opened";
+    EXPECT_EQ(opened, QList<QUrl> { window.viewController()->helpArticleAddress() });
+    return message;
+}
+
+TEST_F(SingleViewControllerTest, HelpThatNothingOpensIsReportedWithItsPlace)
+{
+    EXPECT_EQ(helpMessage(window, true), QString());
+    const QString message = helpMessage(window, false);
+    EXPECT_TRUE(message.contains("The help could not be opened.")) << message.toStdString();
+    EXPECT_TRUE(message.contains(view()->helpArticleAddress().toLocalFile()))
+        << message.toStdString();
+}
+
 struct PaneCase
 {
     const char *name;
@@ -201,43 +285,43 @@ INSTANTIATE_TEST_SUITE_P(Panes, SingleViewPaneTest,
         PaneCase { "Distractions", Pane::Distractions, "Free notes", "Distractions" }),
     caseName);
 
-/// Once the alert shows, notes the texts of its buttons, and clicks the one of this text, or
-/// closes the alert when it has none.
-void clickInAlert(const QString &button, QStringList *buttons)
+/// Once the Keyboard Shortcuts window shows, notes the texts of its buttons, and clicks the one
+/// of this text, or closes the window when it has none.
+void clickInShortcutsWindow(const QString &button, QStringList *buttons)
 {
     QTimer::singleShot(0, [buttons, button] {
-        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!alert)
+        auto *window = qobject_cast<KeyboardShortcutsDialog *>(QApplication::activeModalWidget());
+        if (!window)
             return;
         QStringList texts;
-        for (QAbstractButton *each : alert->buttons())
+        for (QAbstractButton *each : window->findChildren<QAbstractButton *>())
             texts.append(each->text().remove('&'));
         texts.sort();
         buttons->append(texts.join('|'));
-        for (QAbstractButton *each : alert->buttons()) {
+        for (QAbstractButton *each : window->findChildren<QAbstractButton *>()) {
             if (each->text() == button) {
                 each->click();
                 return;
             }
         }
-        alert->accept();
+        window->reject();
     });
 }
 
-TEST_F(SingleViewControllerTest, TheAlertAddsOrRemovesTheDesktopsShortcutsAndShowsAgain)
+TEST_F(SingleViewControllerTest, TheShortcutsWindowAddsOrRemovesTheDesktopsShortcutsAndShowsAgain)
 {
     QSignalSpy aboutToShow(view(), &SingleViewController::keyboardShortcutsAboutToShow);
     QSignalSpy add(view(), &SingleViewController::addDesktopShortcutsRequested);
     QSignalSpy remove(view(), &SingleViewController::removeDesktopShortcutsRequested);
     QStringList seen;
-    // Set as the alert comes, as the document controller sets it.
+    // Set as the window comes, as the document controller sets it.
     QObject::connect(view(), &SingleViewController::keyboardShortcutsAboutToShow, view(), [&] {
         const bool added = !add.isEmpty();
-        view()->setKeyboardShortcuts("keys", !added, added);
-        clickInAlert(added ? "OK" : "Add Shortcuts", &seen);
+        view()->setKeyboardShortcuts(PaneHotKeys::shortcutGroup(), "advice", !added, added);
+        clickInShortcutsWindow(added ? "Close" : "Add Shortcuts", &seen);
     });
     view()->keyboardShortcurts();
-    EXPECT_EQ(seen, QStringList({ "Add Shortcuts|OK", "OK|Remove Shortcuts" }));
+    EXPECT_EQ(seen, QStringList({ "Add Shortcuts|Close", "Close|Remove Shortcuts" }));
     EXPECT_EQ(aboutToShow.count(), 2);
     EXPECT_EQ(add.count(), 1);
     EXPECT_EQ(remove.count(), 0);

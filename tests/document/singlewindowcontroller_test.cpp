@@ -2,6 +2,7 @@
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
+#include "menuactions.h"
 #include "printers.h"
 
 #include <QAction>
@@ -15,18 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The actions of a menu and of its submenus.
-QList<QAction *> menuActions(const QList<QAction *> &actions)
-{
-    QList<QAction *> all;
-    for (QAction *action : actions) {
-        all.append(action);
-        if (action->menu())
-            all.append(menuActions(action->menu()->actions()));
-    }
-    return all;
-}
 
 // Qt's generic platform theme, as under openbox, Xfce or i3, names no key for some standard
 // commands (before Qt 6.8, none for Save As); the offscreen platform has that theme.
