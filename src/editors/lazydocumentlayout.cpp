@@ -138,18 +138,20 @@ void LazyDocumentLayout::remeasure()
     const Metrics metrics = currentMetrics();
     if (metrics == m_metrics && unitFits())
         return;
+    const qreal widthBefore = documentSize().width();
     m_metrics = metrics;
     m_unit = unitFor(document());
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         block.clearLayout();
         estimate(block);
     }
-    heightsChanged(document()->firstBlock());
+    heightsChanged(document()->firstBlock(), documentSize().width() != widthBefore);
 }
 
 // While drawing, the change of size is told after the paint, as it may scroll the view; the
-// paint itself goes on below the block.
-void LazyDocumentLayout::heightsChanged(const QTextBlock &from)
+// paint itself goes on below the block. A new page width is a new size even where it leaves
+// every height as it was: the view's scroll bars follow it.
+void LazyDocumentLayout::heightsChanged(const QTextBlock &from, bool widthChanged)
 {
     const int heightBefore = std::exchange(m_height, document()->lineCount());
     if (m_drawing) {
@@ -157,7 +159,7 @@ void LazyDocumentLayout::heightsChanged(const QTextBlock &from)
         return;
     }
     emit update(QRectF(0, top(from), unwrappedWidth, unwrappedWidth));
-    if (m_height != heightBefore)
+    if (widthChanged || m_height != heightBefore)
         emit documentSizeChanged(documentSize());
 }
 

@@ -78,7 +78,7 @@ private:
     void scheduleRemeasure();
     void remeasure();
     void ensureMeasured() const;
-    void heightsChanged(const QTextBlock &from);
+    void heightsChanged(const QTextBlock &from, bool widthChanged = false);
     int stored(qreal height) const;
     int unitFor(const QTextDocument *document) const;
     bool unitFits() const;

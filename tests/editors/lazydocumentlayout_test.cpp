@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -206,6 +207,20 @@ TEST_F(LazyDocumentLayoutTest, ARightToLeftLineIsAlignedToTheRight)
     EXPECT_NEAR(rtl.naturalTextRect().right(), rtl.x() + rtl.width(), 1.0);
     EXPECT_NEAR(ltr.naturalTextRect().left(), ltr.x(), 1.0);
     EXPECT_GT(rtl.naturalTextRect().left(), ltr.naturalTextRect().left() + 1.0);
+}
+
+// A narrower page that leaves every block as high as it was still makes the document narrower:
+// the view drops a horizontal scroll bar it would otherwise keep below the text.
+TEST_F(LazyDocumentLayoutTest, ANewPageWidthIsToldWhenNoHeightChanges)
+{
+    show(QStringLiteral("short\n").repeated(50));
+    QSignalSpy sized(layout(), &QAbstractTextDocumentLayout::documentSizeChanged);
+    const qreal height = layout()->documentSize().height();
+    view.resize(300, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sized.count() > 0; }, 5000));
+    EXPECT_EQ(layout()->documentSize().width(), view.viewport()->width());
+    EXPECT_EQ(layout()->documentSize().height(), height);
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
 }
 
 } // namespace
