@@ -5,6 +5,7 @@
 #include "base/logging.h"
 #include "content/content.h"
 #include "editors/doingtextview.h"
+#include "editors/paneheader.h"
 #include "editors/todotextview.h"
 #include "settingskeys.h"
 #include "text/keytext.h"
@@ -48,11 +49,11 @@ SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *t
     , m_distractions(distractions)
     , m_settings(settings)
 {
-    // Shown while a pane is empty; never part of its text.
-    m_doing->setPlaceholderText(
-        tr("Doing\nType a task: Return adds a task below it, Shift+Return completes it"));
-    m_todo->setPlaceholderText(tr("Todo"));
-    m_distractions->setPlaceholderText(tr("Distractions"));
+    m_doing->header()->setName(tr("Doing"));
+    m_doing->header()->setHint(
+        tr("Type a task: Return adds a task below it, Shift+Return completes it"));
+    m_todo->header()->setName(tr("Todo"));
+    m_distractions->header()->setName(tr("Distractions"));
     connect(m_todo, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
     connect(m_distractions, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
     connect(m_doing, &TextView::contextMenuRequested, this, &SingleViewController::addDoingItems);

@@ -4,6 +4,7 @@
 #include "caretblink.h"
 #include "clipview.h"
 #include "lazydocumentlayout.h"
+#include "paneheader.h"
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
 #include "textviewaccessible.h"
@@ -40,6 +41,7 @@ int lineBreaksIn(QStringView text)
 TextView::TextView(QWidget *parent)
     : QTextEdit(parent)
     , m_caretBlink(new CaretBlink(this))
+    , m_header(new PaneHeader(this))
 {
     static const bool accessible = (QAccessible::installFactory(&TextViewAccessible::create), true);
     Q_UNUSED(accessible);
@@ -62,6 +64,7 @@ void TextView::attachDocument(QTextDocument *document)
     document->setDefaultFont(paneFont());
     setDocument(document);
     followLayout();
+    m_header->update();
 }
 
 int TextView::currentLineIndex() const
@@ -169,6 +172,28 @@ void TextView::contextMenuEvent(QContextMenuEvent *event)
     emit contextMenuRequested(menu, event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+// The header fills the band above the text, from edge to edge of the pane's inset.
+void TextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    const QMargins inset = clipViewMargins();
+    const QRect text = viewport()->geometry();
+    m_header->setGeometry(text.left() - inset.left(), text.top() - inset.top(),
+        text.width() + inset.left() + inset.right(), inset.top());
+}
+
+void TextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    m_header->update();
+}
+
+void TextView::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    m_header->update();
 }
 
 void TextView::insertFromMimeData(const QMimeData *source)

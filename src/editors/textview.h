@@ -8,11 +8,13 @@
 #include <functional>
 
 class CaretBlink;
+class PaneHeader;
 class QMenu;
 
-/// The text view of every pane: the pane font and inset, plain-text paste and drop, Esc to
-/// hide, an undo history of the pane's own document, and the caret's line geometry. Lines are
-/// the document's blocks: every line feed starts one, so an empty text is one empty line.
+/// The text view of every pane: the pane font and inset with the pane's header above the text,
+/// plain-text paste and drop, Esc to hide, an undo history of the pane's own document, and the
+/// caret's line geometry. Lines are the document's blocks: every line feed starts one, so an
+/// empty text is one empty line.
 class TextView : public QTextEdit
 {
     Q_OBJECT
@@ -43,6 +45,9 @@ public:
     /// Moves the selection to the clipboard.
     void cutSelection();
 
+    /// The band above the text that names the pane.
+    PaneHeader *header() const { return m_header; }
+
 signals:
     /// Esc was pressed, with or without modifiers: the application should hide.
     void hideRequested();
@@ -67,6 +72,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
@@ -106,6 +114,7 @@ private:
     bool m_pressedOnSelection = false;
     // Stops the caret's blinking while the user leaves the view alone.
     CaretBlink *m_caretBlink;
+    PaneHeader *m_header;
     // Keeps what is in sight in place when a block above it is measured.
     QMetaObject::Connection m_anchorConnection;
     // The caret is to be followed again once the current event is over.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "caret.h"
 #include "content/content.h"
+#include "editors/lazydocumentlayout.h"
 #include "editors/textview.h"
 #include "fixtures.h"
 #include "printers.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -207,6 +209,33 @@ TEST_F(TextViewTest, SelectingWithTheMouseReportsNoTextChange)
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, end);
     ASSERT_TRUE(view.textCursor().hasSelection());
     EXPECT_EQ(changed.count(), 0);
+}
+
+// No band below the text: scrolled to the end, by the keys or the scroll bar, the view shows
+// the last line whole at its bottom edge.
+TEST_F(TextViewTest, TheLastLineScrollsWhollyIntoSight)
+{
+    show(QStringLiteral("a line of the notes\n").repeated(300) + QStringLiteral("the last line"));
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRect inside = view.contentsRect();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view.viewport()->geometry().bottom() == inside.bottom(); }, 5000));
+    EXPECT_EQ(view.viewport()->geometry().top(), inside.top() + 60);
+    QScrollBar *bar = view.verticalScrollBar();
+    const QTextBlock last = view.document()->lastBlock();
+    const auto lastLineShown = [&] {
+        const QRectF line = LazyDocumentLayout::of(view.document())
+                                ->blockBoundingRect(last)
+                                .translated(0, -bar->value());
+        return line.top() >= 0 && line.bottom() <= view.viewport()->height();
+    };
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor(lastLineShown, 5000));
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(QTest::qWaitFor(lastLineShown, 5000));
 }
 
 } // namespace
