@@ -100,6 +100,31 @@ void DoingTextView::completeTask()
     moveCaretTo(endOfLine(int(m_content.lastOpenLine())).location);
 }
 
+void DoingTextView::shiftLevels(LevelShift shift)
+{
+    const auto [first, last] = selectedLines();
+    const auto levelOf = [this](qsizetype line) {
+        return levelOfHeadIndent(headIndent(document()->findBlockByNumber(int(line))));
+    };
+    const QList<qint64> levels = shiftedLevels(
+        document()->blockCount(), levelOf, first.blockNumber(), last.blockNumber(), shift);
+    QTextBlock block = first;
+    runUserEdit(
+        [&] {
+            QTextCursor cursor(document());
+            for (const qint64 level : levels) {
+                if (level != levelOfHeadIndent(headIndent(block))) {
+                    cursor.setPosition(block.position());
+                    cursor.setBlockFormat(itemBlockFormat(level));
+                    if (block.blockNumber() < m_content.lines().size())
+                        m_content.setIndent(block.blockNumber(), level);
+                }
+                block = block.next();
+            }
+        },
+        0);
+}
+
 void DoingTextView::rebuildLines()
 {
     m_content = DoingContent();
@@ -133,6 +158,8 @@ void DoingTextView::undoOccurred()
     rebuildLines();
 }
 
+// Tab and Shift+Tab change levels: a tab typed into a task would look like a level but be part
+// of its text, and Shift+Tab would take the focus to the next pane.
 void DoingTextView::keyPressEvent(QKeyEvent *event)
 {
     const bool returnKey = isReturnKey(*event);
@@ -140,6 +167,10 @@ void DoingTextView::keyPressEvent(QKeyEvent *event)
         completeTask();
     else if (returnKey)
         newTask();
+    else if (isTabKey(*event))
+        shiftLevels(LevelShift::Deeper);
+    else if (isBacktabKey(*event))
+        shiftLevels(LevelShift::Shallower);
     else
         TextView::keyPressEvent(event);
 }

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "doingcontent.h"
+#include "tasklevels.h"
 #include "textview.h"
 
 /// The Doing pane: a nested task list. Return adds a task one level deeper than the deepest
-/// open one, Shift-Return completes the task under the caret, pasted text is flattened onto
-/// one line, durations are drawn as links, and an edit that removes a line break repairs the
-/// levels within the same undo step.
+/// open one, Shift-Return completes the task under the caret, Tab and Shift+Tab change the
+/// levels of the selected tasks, pasted text is flattened onto one line, durations are drawn as
+/// links, and an edit that removes a line break repairs the levels within the same undo step.
 class DoingTextView : public TextView
 {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     /// Completes the task under the caret when the model allows it, then puts the caret at
     /// the end of the last open task. On a blank last line, gives that line up instead.
     void completeTask();
+
+    /// Moves the tasks of the selected lines, with their subtasks, one level deeper or
+    /// shallower as far as the list allows (see shiftedLevels), as one undoable edit.
+    void shiftLevels(LevelShift shift);
 
     /// Replaces the model with one read from the text.
     void rebuildLines();

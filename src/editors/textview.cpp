@@ -111,6 +111,29 @@ bool TextView::isReturnKey(const QKeyEvent &event)
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
+bool TextView::isTabKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers others = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    return event.key() == Qt::Key_Tab && !(event.modifiers() & others);
+}
+
+bool TextView::isBacktabKey(const QKeyEvent &event)
+{
+    const bool shiftTab = event.key() == Qt::Key_Tab && event.modifiers() & Qt::ShiftModifier;
+    return (event.key() == Qt::Key_Backtab || shiftTab)
+        && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+std::pair<QTextBlock, QTextBlock> TextView::selectedLines() const
+{
+    const QTextCursor selection = textCursor();
+    const QTextBlock first = document()->findBlock(selection.selectionStart());
+    const QTextBlock last = document()->findBlock(selection.selectionEnd());
+    if (last != first && selection.selectionEnd() == last.position())
+        return { first, last.previous() };
+    return { first, last };
+}
+
 void TextView::keyPressEvent(QKeyEvent *event)
 {
     if (movesByPage(*event))
@@ -122,6 +145,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
         undoEdit();
     } else if (event->matches(QKeySequence::Redo)) {
         redoEdit();
+    } else if (isBacktabKey(*event)) {
+        removeLeadingTabs();
     } else if (event->matches(QKeySequence::InsertLineSeparator)) {
         // The editor would put a line separator (U+2028) into the line; every line break
         // typed here is a line feed.
@@ -243,6 +268,26 @@ void TextView::insertLineFeed()
     QTextCursor cursor = textCursor();
     cursor.insertBlock();
     setTextCursor(cursor);
+}
+
+// As text editors do: a tab typed at the start of a line is taken off again, and the focus stays
+// in the pane.
+void TextView::removeLeadingTabs()
+{
+    runUserEdit(
+        [this] {
+            const auto [first, last] = selectedLines();
+            QTextCursor cursor(document());
+            for (QTextBlock block = first;; block = block.next()) {
+                if (block.text().startsWith(u'\t')) {
+                    cursor.setPosition(block.position());
+                    cursor.deleteChar();
+                }
+                if (block == last)
+                    break;
+            }
+        },
+        0);
 }
 
 void TextView::setRangeCompleted(const TextRange &range, bool completed)

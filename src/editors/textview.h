@@ -3,6 +3,7 @@
 
 #include "textrange.h"
 
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <functional>
@@ -12,9 +13,9 @@ class PaneHeader;
 class QMenu;
 
 /// The text view of every pane: the pane font and inset with the pane's header above the text,
-/// plain-text paste and drop, Esc to hide, an undo history of the pane's own document, and the
-/// caret's line geometry. Lines are the document's blocks: every line feed starts one, so an
-/// empty text is one empty line.
+/// plain-text paste and drop, Esc to hide, Shift+Tab to take a tab off the start of the lines,
+/// an undo history of the pane's own document, and the caret's line geometry. Lines are the
+/// document's blocks: every line feed starts one, so an empty text is one empty line.
 class TextView : public QTextEdit
 {
     Q_OBJECT
@@ -66,6 +67,16 @@ protected:
     /// Return, or Enter on the keypad, which does the same.
     static bool isReturnKey(const QKeyEvent &event);
 
+    /// Tab without Shift, Ctrl or Alt.
+    static bool isTabKey(const QKeyEvent &event);
+
+    /// Shift+Tab, without Ctrl or Alt.
+    static bool isBacktabKey(const QKeyEvent &event);
+
+    /// The first and the last line of the selection; a selection that ends at the start of a
+    /// line does not take that line in.
+    std::pair<QTextBlock, QTextBlock> selectedLines() const;
+
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -96,6 +107,7 @@ protected:
 
 private:
     void insertLineFeed();
+    void removeLeadingTabs();
     void dropStandInMark(const QTextCharFormat &format);
     bool mayReplaceLineBreak(const QKeyEvent *event) const;
     bool selectionHoldsLineBreak() const;

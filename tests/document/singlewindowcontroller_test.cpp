@@ -3,6 +3,8 @@
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
 #include "printers.h"
+#include "stdoutcapture.h"
+#include "text/verbatimtext.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -148,6 +150,34 @@ TEST(SingleWindowController, TheKeysAfterAMenuTheDesktopRefusedReachThePane)
     for (const char key : { 'm', 'i', 'l', 'k' })
         QTest::keyClick(window.windowHandle(), key);
     EXPECT_EQ(todo->toPlainText(), "milk");
+}
+
+void showActive(SingleWindowController &window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// Tab and Shift+Tab never take the focus out of a pane: in Doing they change levels, in the
+// other panes Tab types a tab and Shift+Tab takes it off the start of the line again.
+TEST(SingleWindowController, TabKeysKeepTheFocusInEveryPane)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    SingleWindowController window(&settings);
+    showActive(window);
+    StdoutCapture quiet;
+    for (const Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions }) {
+        TextView *view = window.viewController()->textView(pane);
+        window.viewController()->focusPane(pane);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(window.windowHandle(), Qt::Key_X);
+        EXPECT_EQ(verbatimText(*view->document()), pane == Pane::Doing ? "x" : "\tx");
+        QTest::keyClick(window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(verbatimText(*view->document()), "x");
+        EXPECT_EQ(window.focusWidget(), view) << paneName(pane).toStdString();
+    }
 }
 
 } // namespace

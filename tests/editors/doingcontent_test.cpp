@@ -102,4 +102,16 @@ TEST(DoingContent, RulesFollowCompletionAndRemoval)
     EXPECT_EQ(content.newTaskIndent(), 0);
 }
 
+TEST(DoingContent, RulesFollowNewLevels)
+{
+    DoingContent content = modelOf({ { 0, false }, { 1, true }, { 1, false } });
+    content.setIndent(2, 3);
+    EXPECT_EQ(content.newTaskIndent(), 4);
+    content.setIndent(1, 5);
+    EXPECT_EQ(content.newTaskIndent(), 4);
+    content.setIndent(2, 0);
+    EXPECT_EQ(content.lines(), (QList<DoingLine> { { 0, false }, { 5, true }, { 0, false } }));
+    EXPECT_EQ(content.newTaskIndent(), 1);
+}
+
 } // namespace

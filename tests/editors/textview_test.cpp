@@ -211,6 +211,29 @@ TEST_F(TextViewTest, SelectingWithTheMouseReportsNoTextChange)
     EXPECT_EQ(changed.count(), 0);
 }
 
+// As in text editors: Shift+Tab takes a tab off the start of each selected line, in one undo
+// step, and the focus stays in the pane, where the next key goes.
+TEST_F(TextViewTest, ShiftTabTakesATabOffTheLinesAndKeepsTheFocus)
+{
+    show("\ta\n\tb\nc\td");
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    placeCaret(view, view.document()->characterCount() - 1, 1);
+    QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(text(), "a\nb\nc\td");
+    QTest::keyClick(&view, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(text(), "a\nb\nc\td");
+    EXPECT_TRUE(view.hasFocus());
+    QTest::keySequence(&view, QKeySequence::Undo);
+    EXPECT_EQ(text(), "\ta\n\tb\nc\td");
+    placeCaret(view, 0);
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_EQ(text(), "\t\ta\n\tb\nc\td");
+    EXPECT_TRUE(view.hasFocus());
+}
+
 // No band below the text: scrolled to the end, by the keys or the scroll bar, the view shows
 // the last line whole at its bottom edge.
 TEST_F(TextViewTest, TheLastLineScrollsWhollyIntoSight)
