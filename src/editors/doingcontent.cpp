@@ -20,6 +20,14 @@ void DoingContent::setComplete(qsizetype line)
     m_lines[line].complete = true;
 }
 
+void DoingContent::reopen(qsizetype line)
+{
+    Q_ASSERT(line >= 0 && line < m_lines.size());
+    if (m_lines[line].complete)
+        noteOpenLine(line);
+    m_lines[line].complete = false;
+}
+
 void DoingContent::setIndent(qsizetype line, qint64 indent)
 {
     Q_ASSERT(line >= 0 && line < m_lines.size());

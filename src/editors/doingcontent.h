@@ -22,6 +22,9 @@ public:
     /// Marks an existing line complete.
     void setComplete(qsizetype line);
 
+    /// Marks an existing line open again.
+    void reopen(qsizetype line);
+
     /// Gives an existing line another level.
     void setIndent(qsizetype line, qint64 indent);
 

@@ -86,18 +86,25 @@ void DoingTextView::completeTask()
         removeLastLine();
     } else {
         const int line = currentLineIndex();
-        // The model can fall out of step with the text (text put in by another program); it
-        // is read again before it is used.
-        if (line >= m_content.lines().size())
-            rebuildLines();
-        if (m_content.mayComplete(line)) {
-            m_content.setComplete(line);
-            setRangeCompleted(rangeOfLine(line), true);
-        }
+        ensureModelCovers(line);
+        completeLine(line);
     }
     if (m_content.lastOpenLine() >= document()->blockCount())
         rebuildLines();
     moveCaretTo(endOfLine(int(m_content.lastOpenLine())).location);
+}
+
+void DoingTextView::toggleCompletion()
+{
+    const int line = currentLineIndex();
+    ensureModelCovers(line);
+    // An empty line has nothing to strike out.
+    if (line >= m_content.lines().size() || rangeOfLine(line).length == 0)
+        return;
+    if (!m_content.lines()[line].complete)
+        return completeLine(line);
+    m_content.reopen(line);
+    setRangeCompleted(rangeOfLine(line), false);
 }
 
 void DoingTextView::shiftLevels(LevelShift shift)
@@ -167,6 +174,8 @@ void DoingTextView::keyPressEvent(QKeyEvent *event)
         completeTask();
     else if (returnKey)
         newTask();
+    else if (isReopenKey(*event))
+        toggleCompletion();
     else if (isTabKey(*event))
         shiftLevels(LevelShift::Deeper);
     else if (isBacktabKey(*event))
@@ -220,6 +229,22 @@ void DoingTextView::repairUserEdit(int linesBefore, int insertedBreaks)
     } else if (lines != linesBefore) {
         rebuildLines();
     }
+}
+
+void DoingTextView::completeLine(int line)
+{
+    if (m_content.mayComplete(line)) {
+        m_content.setComplete(line);
+        setRangeCompleted(rangeOfLine(line), true);
+    }
+}
+
+// The model can fall out of step with the text (text put in by another program); it is read
+// again before it is used.
+void DoingTextView::ensureModelCovers(int line)
+{
+    if (line >= m_content.lines().size())
+        rebuildLines();
 }
 
 bool DoingTextView::lastLineBlank() const

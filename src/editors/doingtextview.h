@@ -6,9 +6,10 @@
 #include "textview.h"
 
 /// The Doing pane: a nested task list. Return adds a task one level deeper than the deepest
-/// open one, Shift-Return completes the task under the caret, Tab and Shift+Tab change the
-/// levels of the selected tasks, pasted text is flattened onto one line, durations are drawn as
-/// links, and an edit that removes a line break repairs the levels within the same undo step.
+/// open one, Shift-Return completes the task under the caret, Ctrl+Shift+X completes or reopens
+/// it, Tab and Shift+Tab change the levels of the selected tasks, pasted text is flattened onto
+/// one line, durations are drawn as links, and an edit that removes a line break repairs the
+/// levels within the same undo step.
 class DoingTextView : public TextView
 {
     Q_OBJECT
@@ -33,6 +34,10 @@ public:
     /// Completes the task under the caret when the model allows it, then puts the caret at
     /// the end of the last open task. On a blank last line, gives that line up instead.
     void completeTask();
+
+    /// Reopens the completed task under the caret, or completes the open one when the model
+    /// allows it; the caret stays.
+    void toggleCompletion();
 
     /// Moves the tasks of the selected lines, with their subtasks, one level deeper or
     /// shallower as far as the list allows (see shiftedLevels), as one undoable edit.
@@ -72,6 +77,8 @@ protected:
 private:
     void linkDurations(QTextDocument *document);
     bool lastLineBlank() const;
+    void completeLine(int line);
+    void ensureModelCovers(int line);
     void moveCaretTo(int position);
     int positionUnder(const QPoint &viewportPoint) const;
 

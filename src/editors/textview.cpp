@@ -8,6 +8,7 @@
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
 #include "textviewaccessible.h"
+#include "xpositionkey.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -122,6 +123,13 @@ bool TextView::isBacktabKey(const QKeyEvent &event)
     const bool shiftTab = event.key() == Qt::Key_Tab && event.modifiers() & Qt::ShiftModifier;
     return (event.key() == Qt::Key_Backtab || shiftTab)
         && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool TextView::isReopenKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return isXPositionKey(event) && modifiers.testFlag(Qt::ControlModifier)
+        && modifiers.testFlag(Qt::ShiftModifier);
 }
 
 std::pair<QTextBlock, QTextBlock> TextView::selectedLines() const

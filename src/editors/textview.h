@@ -73,6 +73,10 @@ protected:
     /// Shift+Tab, without Ctrl or Alt.
     static bool isBacktabKey(const QKeyEvent &event);
 
+    /// Ctrl+Shift+X (Command on macOS) with the key in the X position of the keyboard, which
+    /// reopens a completed task.
+    static bool isReopenKey(const QKeyEvent &event);
+
     /// The first and the last line of the selection; a selection that ends at the start of a
     /// line does not take that line in.
     std::pair<QTextBlock, QTextBlock> selectedLines() const;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "todotextview.h"
 
-#include "xpositionkey.h"
-
 #include <QKeyEvent>
 
 TodoTextView::TodoTextView(QWidget *parent)
@@ -21,12 +19,9 @@ void TodoTextView::markNotComplete()
 
 void TodoTextView::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool returnKey = isReturnKey(*event);
-    if (returnKey && modifiers.testFlag(Qt::ShiftModifier))
+    if (isReturnKey(*event) && event->modifiers().testFlag(Qt::ShiftModifier))
         markComplete();
-    else if (isXPositionKey(*event) && modifiers.testFlag(Qt::ControlModifier)
-        && modifiers.testFlag(Qt::ShiftModifier))
+    else if (isReopenKey(*event))
         markNotComplete();
     else
         TextView::keyPressEvent(event);

@@ -114,4 +114,20 @@ TEST(DoingContent, RulesFollowNewLevels)
     EXPECT_EQ(content.newTaskIndent(), 1);
 }
 
+TEST(DoingContent, RulesFollowReopening)
+{
+    DoingContent content = modelOf({ { 0, false }, { 1, true }, { 2, true } });
+    content.reopen(1);
+    EXPECT_EQ(content.lines(), (QList<DoingLine> { { 0, false }, { 1, false }, { 2, true } }));
+    EXPECT_EQ(content.newTaskIndent(), 2);
+    EXPECT_EQ(content.lastOpenLine(), 1);
+    EXPECT_TRUE(content.mayComplete(0));
+    content.reopen(2);
+    content.reopen(2);
+    EXPECT_FALSE(content.mayComplete(0));
+    EXPECT_EQ(content.newTaskIndent(), 3);
+    content.setComplete(2);
+    EXPECT_EQ(content.newTaskIndent(), 2);
+}
+
 } // namespace

@@ -246,6 +246,46 @@ TEST_F(DoingTextViewTest, ANewTaskTakesItsLevelFromShiftTab)
     EXPECT_EQ(content->fileData(), documentFile("- a\n- b\n    - c"));
 }
 
+struct ToggleCase
+{
+    const char *name;
+    QString doing;
+    int line;
+    QList<bool> completed;
+};
+
+using ToggleTest = DoingTextViewTable<ToggleCase>;
+
+TEST_P(ToggleTest, CtrlShiftXCompletesOrReopensInPlace)
+{
+    load(GetParam().doing);
+    const ToggleCase &c = GetParam();
+    const QList<ListItem> before = lines();
+    selectLines(c.line, c.line);
+    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    QList<bool> completed;
+    QList<bool> modelCompleted;
+    for (qsizetype i = 0; i < lines().size(); ++i) {
+        completed.append(lines()[i].completed);
+        modelCompleted.append(model()[i].complete);
+    }
+    EXPECT_EQ(completed, c.completed);
+    EXPECT_EQ(modelCompleted, c.completed);
+    EXPECT_EQ(caret(), view.rangeOfLine(c.line).location + 1);
+    StdoutCapture quiet;
+    QTest::keySequence(&view, QKeySequence::Undo);
+    EXPECT_EQ(lines(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ToggleTest,
+    ::testing::Values(
+        ToggleCase { "ReopensACompletedTask", "- a\n    - ~~b~~", 1, { false, false } },
+        ToggleCase { "CompletesAnOpenTask", "- a\n    - b", 1, { false, true } },
+        ToggleCase { "NotWithOpenTasksBelow", threeDeep, 0, { false, false, false } },
+        ToggleCase { "ReopensWithOpenTasksBelow", "- ~~a~~\n    - b\n        - c", 0,
+            { false, false, false } }),
+    caseName);
+
 TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
 {
     load("- a\n    - b");
