@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "singlewindowcontroller.h"
 
+#include "briefnotice.h"
 #include "crash/crashreporter.h"
 #include "focusreturn.h"
 #include "refusedmenuguard.h"
@@ -16,6 +17,7 @@
 SingleWindowController::SingleWindowController(QSettings *settings, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::SingleWindowController>())
+    , m_briefNotice(new BriefNotice(this))
 {
     m_ui->setupUi(this);
     m_viewController = new SingleViewController(
@@ -36,10 +38,8 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     setUpCrashReportsAction(settings);
     new RefusedMenuGuard(m_ui->menuBar);
     m_ui->panes->setSizes({ 1, 1, 1 });
-    // The notice takes the desktop's tooltip colours, which stand out on light and dark themes.
-    m_ui->fileNotice->setAutoFillBackground(true);
-    m_ui->fileNotice->setBackgroundRole(QPalette::ToolTipBase);
-    m_ui->fileNotice->setForegroundRole(QPalette::ToolTipText);
+    BriefNotice::styleNotice(m_ui->fileNotice);
+    setUpBriefNotice();
 }
 
 SingleWindowController::~SingleWindowController() = default;
@@ -172,6 +172,16 @@ void SingleWindowController::setUpEditActions()
     onFocusedPane(m_ui->copyAction, &TextView::copy);
     onFocusedPane(m_ui->pasteAction, &TextView::paste);
     onFocusedPane(m_ui->selectAllAction, &TextView::selectAll);
+}
+
+// Below the file notice, which stays as it is while a brief one comes and goes.
+void SingleWindowController::setUpBriefNotice()
+{
+    m_ui->paneLayout->insertWidget(1, m_briefNotice);
+    connect(m_ui->doingTextView, &DoingTextView::completionRefused, m_briefNotice, [this] {
+        m_briefNotice->showNotice(
+            tr("This task stays open while tasks below it are open: complete them first."));
+    });
 }
 
 // Every window has the item; each shows the stored choice when its menu opens, so that a change

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class BriefNotice;
 class QAction;
 class QMenu;
 class QSettings;
@@ -36,6 +37,9 @@ public:
 
     /// The notice shown, or an empty string.
     QString notice() const;
+
+    /// The notice above the panes that goes away by itself.
+    BriefNotice *briefNotice() const { return m_briefNotice; }
 
     /// Offers File > Revert, or not.
     void setRevertEnabled(bool enabled);
@@ -80,8 +84,10 @@ private:
     void setUpStandardKeys();
     void setUpFileActions();
     void setUpEditActions();
+    void setUpBriefNotice();
     void setUpCrashReportsAction(QSettings *settings);
 
     std::unique_ptr<Ui::SingleWindowController> m_ui;
     SingleViewController *m_viewController;
+    BriefNotice *m_briefNotice;
 };

@@ -236,6 +236,8 @@ void DoingTextView::completeLine(int line)
     if (m_content.mayComplete(line)) {
         m_content.setComplete(line);
         setRangeCompleted(rangeOfLine(line), true);
+    } else if (!m_content.lines()[line].complete) {
+        emit completionRefused();
     }
 }
 

@@ -66,6 +66,9 @@ signals:
     /// of the line that holds it.
     void durationClicked(const QString &duration, const QString &task);
 
+    /// A task was left open when asked to complete, because tasks below it are open.
+    void completionRefused();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;

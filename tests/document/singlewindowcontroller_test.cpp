@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "content/content.h"
+#include "document/briefnotice.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
+#include "editors/caret.h"
 #include "editors/doingtextview.h"
+#include "fixtures.h"
 #include "printers.h"
 #include "stdoutcapture.h"
 #include "text/verbatimtext.h"
@@ -178,6 +182,32 @@ TEST(SingleWindowController, TabKeysKeepTheFocusInEveryPane)
         EXPECT_EQ(verbatimText(*view->document()), "x");
         EXPECT_EQ(window.focusWidget(), view) << paneName(pane).toStdString();
     }
+}
+
+// A Shift+Return that leaves a task open for the open tasks below it says so above the panes,
+// beside the file notice, for a moment.
+TEST(SingleWindowController, ATaskLeftOpenIsExplainedBriefly)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    Content content("", "", "");
+    SingleWindowController window(&settings);
+    ASSERT_TRUE(content.readFileData(documentFile("- a\n    - b\n        - c")).ok());
+    window.viewController()->setRepresentedObject(&content);
+    showActive(window);
+    BriefNotice *notice = window.briefNotice();
+    notice->setDuration(std::chrono::milliseconds(100));
+    auto *doing = window.viewController()->textView(Pane::Doing);
+    placeCaret(*doing, 1);
+    QTest::keyClick(doing, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains("open")) << notice->text().toStdString();
+    EXPECT_EQ(window.notice(), "");
+    EXPECT_TRUE(QTest::qWaitFor([notice] { return !notice->isVisible(); }, 5000));
+
+    placeCaret(*doing, doing->rangeOfLine(2).location + 1);
+    QTest::keyClick(doing, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(notice->isVisible());
 }
 
 } // namespace

@@ -141,6 +141,8 @@ struct ShiftReturnCase
     int line;
     QList<bool> completed;
     int caretLine;
+    // How often the view tells that it left the task open for the open tasks below it.
+    int refused = 0;
 };
 
 using ShiftReturnTest = DoingTextViewTable<ShiftReturnCase>;
@@ -150,6 +152,7 @@ TEST_P(ShiftReturnTest, CompletesWhatTheModelAllows)
     const ShiftReturnCase &c = GetParam();
     load(c.doing);
     placeCaret(view, view.rangeOfLine(c.line).location + 1);
+    QSignalSpy refused(&view, &DoingTextView::completionRefused);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     QList<bool> completed;
     for (const ListItem &line : lines())
@@ -158,12 +161,13 @@ TEST_P(ShiftReturnTest, CompletesWhatTheModelAllows)
     EXPECT_EQ(caret(), view.endOfLine(c.caretLine).location);
     for (qsizetype i = 0; i < c.completed.size(); ++i)
         EXPECT_EQ(model()[i].complete, c.completed[i]);
+    EXPECT_EQ(refused.count(), c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ShiftReturnTest,
     ::testing::Values(ShiftReturnCase { "TheLastLine", "- a\n    - b", 1, { false, true }, 0 },
         ShiftReturnCase { "NotWithAnOpenLineTwoBelow", "- a\n    - b\n        - c", 0,
-            { false, false, false }, 2 },
+            { false, false, false }, 2, 1 },
         ShiftReturnCase { "AboveTheLastLine", "- a\n    - b", 0, { true, false }, 1 },
         ShiftReturnCase { "ACompletedLineStays", "- ~~a~~\n    - b", 0, { true, false }, 1 },
         ShiftReturnCase {
@@ -246,12 +250,15 @@ TEST_F(DoingTextViewTest, ANewTaskTakesItsLevelFromShiftTab)
     EXPECT_EQ(content->fileData(), documentFile("- a\n- b\n    - c"));
 }
 
+// The task under the caret, and how often the view tells that it left it open for the open tasks
+// below it.
 struct ToggleCase
 {
     const char *name;
     QString doing;
     int line;
     QList<bool> completed;
+    int refused;
 };
 
 using ToggleTest = DoingTextViewTable<ToggleCase>;
@@ -262,6 +269,7 @@ TEST_P(ToggleTest, CtrlShiftXCompletesOrReopensInPlace)
     const ToggleCase &c = GetParam();
     const QList<ListItem> before = lines();
     selectLines(c.line, c.line);
+    QSignalSpy refused(&view, &DoingTextView::completionRefused);
     QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
     QList<bool> completed;
     QList<bool> modelCompleted;
@@ -271,6 +279,7 @@ TEST_P(ToggleTest, CtrlShiftXCompletesOrReopensInPlace)
     }
     EXPECT_EQ(completed, c.completed);
     EXPECT_EQ(modelCompleted, c.completed);
+    EXPECT_EQ(refused.count(), c.refused);
     EXPECT_EQ(caret(), view.rangeOfLine(c.line).location + 1);
     StdoutCapture quiet;
     QTest::keySequence(&view, QKeySequence::Undo);
@@ -279,11 +288,11 @@ TEST_P(ToggleTest, CtrlShiftXCompletesOrReopensInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Lines, ToggleTest,
     ::testing::Values(
-        ToggleCase { "ReopensACompletedTask", "- a\n    - ~~b~~", 1, { false, false } },
-        ToggleCase { "CompletesAnOpenTask", "- a\n    - b", 1, { false, true } },
-        ToggleCase { "NotWithOpenTasksBelow", threeDeep, 0, { false, false, false } },
+        ToggleCase { "ReopensACompletedTask", "- a\n    - ~~b~~", 1, { false, false }, 0 },
+        ToggleCase { "CompletesAnOpenTask", "- a\n    - b", 1, { false, true }, 0 },
+        ToggleCase { "NotWithOpenTasksBelow", threeDeep, 0, { false, false, false }, 1 },
         ToggleCase { "ReopensWithOpenTasksBelow", "- ~~a~~\n    - b\n        - c", 0,
-            { false, false, false } }),
+            { false, false, false }, 0 }),
     caseName);
 
 TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
