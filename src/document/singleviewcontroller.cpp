@@ -7,6 +7,7 @@
 #include "editors/doingtextview.h"
 #include "editors/paneheader.h"
 #include "editors/todotextview.h"
+#include "editors/zoom.h"
 #include "settingskeys.h"
 #include "text/keytext.h"
 
@@ -54,6 +55,8 @@ SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *t
         tr("Type a task: Return adds a task below it, Shift+Return completes it"));
     m_todo->header()->setName(tr("Todo"));
     m_distractions->header()->setName(tr("Distractions"));
+    for (TextView *pane : panes())
+        pane->setZoom(Zoom::of(settings));
     connect(m_todo, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
     connect(m_distractions, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
     connect(m_doing, &TextView::contextMenuRequested, this, &SingleViewController::addDoingItems);

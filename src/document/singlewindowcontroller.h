@@ -84,6 +84,7 @@ private:
     void setUpStandardKeys();
     void setUpFileActions();
     void setUpEditActions();
+    void setUpViewActions(QSettings *settings);
     void setUpBriefNotice();
     void setUpCrashReportsAction(QSettings *settings);
 

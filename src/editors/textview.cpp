@@ -9,6 +9,7 @@
 #include "text/verbatimtext.h"
 #include "textviewaccessible.h"
 #include "xpositionkey.h"
+#include "zoom.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -51,8 +52,7 @@ TextView::TextView(QWidget *parent)
     // The inset around the text is part of the page, not a frame of its own.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    LazyDocumentLayout::of(document());
-    document()->setDefaultFont(paneFont());
+    zoomDocument();
     followLayout();
     connect(this, &QTextEdit::currentCharFormatChanged, this, &TextView::dropStandInMark);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::caretMoved);
@@ -61,9 +61,10 @@ TextView::TextView(QWidget *parent)
 
 void TextView::attachDocument(QTextDocument *document)
 {
+    // Set before the view asks the document for a layout, which would make Qt's own.
     LazyDocumentLayout::of(document);
-    document->setDefaultFont(paneFont());
     setDocument(document);
+    zoomDocument();
     followLayout();
     m_header->update();
 }
@@ -105,6 +106,15 @@ void TextView::redoEdit()
 void TextView::cutSelection()
 {
     runUserEdit([this] { cut(); }, 0);
+}
+
+void TextView::setZoom(Zoom *zoom)
+{
+    if (m_zoom)
+        disconnect(m_zoom, nullptr, this, nullptr);
+    m_zoom = zoom;
+    connect(zoom, &Zoom::factorChanged, this, &TextView::showAtZoom);
+    showAtZoom(zoom->factor());
 }
 
 bool TextView::isReturnKey(const QKeyEvent &event)
@@ -207,6 +217,14 @@ void TextView::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
+void TextView::wheelEvent(QWheelEvent *event)
+{
+    if (!m_zoom || !event->modifiers().testFlag(Qt::ControlModifier))
+        return QTextEdit::wheelEvent(event);
+    event->accept();
+    m_zoom->turnWheel(event->angleDelta().y());
+}
+
 // The header fills the band above the text, from edge to edge of the pane's inset.
 void TextView::resizeEvent(QResizeEvent *event)
 {
@@ -296,6 +314,25 @@ void TextView::removeLeadingTabs()
             }
         },
         0);
+}
+
+// The pane font at the zoom's size; indents and spacing grow with it. The caret stays in sight
+// when it was.
+void TextView::showAtZoom(qreal factor)
+{
+    const bool caretShown = viewport()->rect().intersects(cursorRect());
+    m_zoomFactor = factor;
+    zoomDocument();
+    if (caretShown)
+        keepCaretInSight();
+}
+
+void TextView::zoomDocument()
+{
+    QFont font = paneFont();
+    font.setPointSizeF(paneFont().pointSizeF() * m_zoomFactor);
+    document()->setDefaultFont(font);
+    LazyDocumentLayout::of(document())->setScale(m_zoomFactor);
 }
 
 void TextView::setRangeCompleted(const TextRange &range, bool completed)

@@ -11,11 +11,13 @@
 class CaretBlink;
 class PaneHeader;
 class QMenu;
+class Zoom;
 
 /// The text view of every pane: the pane font and inset with the pane's header above the text,
 /// plain-text paste and drop, Esc to hide, Shift+Tab to take a tab off the start of the lines,
-/// an undo history of the pane's own document, and the caret's line geometry. Lines are the
-/// document's blocks: every line feed starts one, so an empty text is one empty line.
+/// an undo history of the pane's own document, a zoom to follow, and the caret's line
+/// geometry. Lines are the document's blocks: every line feed starts one, so an empty text is
+/// one empty line.
 class TextView : public QTextEdit
 {
     Q_OBJECT
@@ -48,6 +50,9 @@ public:
 
     /// The band above the text that names the pane.
     PaneHeader *header() const { return m_header; }
+
+    /// Shows the text at the zoom's size from now on, and turns it with Ctrl and the wheel.
+    void setZoom(Zoom *zoom);
 
 signals:
     /// Esc was pressed, with or without modifiers: the application should hide.
@@ -87,6 +92,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -112,6 +118,8 @@ protected:
 private:
     void insertLineFeed();
     void removeLeadingTabs();
+    void showAtZoom(qreal factor);
+    void zoomDocument();
     void dropStandInMark(const QTextCharFormat &format);
     bool mayReplaceLineBreak(const QKeyEvent *event) const;
     bool selectionHoldsLineBreak() const;
@@ -131,6 +139,8 @@ private:
     // Stops the caret's blinking while the user leaves the view alone.
     CaretBlink *m_caretBlink;
     PaneHeader *m_header;
+    Zoom *m_zoom = nullptr;
+    qreal m_zoomFactor = 1.0;
     // Keeps what is in sight in place when a block above it is measured.
     QMetaObject::Connection m_anchorConnection;
     // The caret is to be followed again once the current event is over.

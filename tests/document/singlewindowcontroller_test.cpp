@@ -8,6 +8,7 @@
 #include "fixtures.h"
 #include "printers.h"
 #include "stdoutcapture.h"
+#include "text/textformat.h"
 #include "text/verbatimtext.h"
 
 #include <QAction>
@@ -55,6 +56,10 @@ TEST(SingleWindowController, EveryStandardCommandHasAKeyAndNoKeyIsShared)
         { "pasteAction", "Ctrl+V" },
         { "selectAllAction", "Ctrl+A" },
         { "helpAction", "F1" },
+        { "zoomInAction", "Ctrl++" },
+        { "zoomInAction", "Ctrl+=" },
+        { "zoomOutAction", "Ctrl+-" },
+        { "actualSizeAction", "Ctrl+0" },
     };
     for (const auto &[name, key] : standardKeys) {
         const auto *action = window.findChild<QAction *>(name);
@@ -161,6 +166,48 @@ void showActive(SingleWindowController &window)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// The size a pane shows its text at, as a factor of the pane font's own.
+qreal zoomOf(const SingleWindowController &window, Pane pane)
+{
+    const TextView *view = window.viewController()->textView(pane);
+    return view->document()->defaultFont().pointSizeF() / paneFont().pointSizeF();
+}
+
+// The zoom keys act on every pane of every window, type nothing, and the zoom is there again
+// after a restart.
+TEST(SingleWindowController, ZoomKeysZoomEveryWindowAndTheZoomIsKeptAcrossARestart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        SingleWindowController window(&settings);
+        const SingleWindowController other(&settings);
+        showActive(window);
+        window.viewController()->focusPane(Pane::Doing);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(zoomOf(window, Pane::Doing), 1.1);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Equal, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(zoomOf(window, Pane::Distractions), 1.25);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(zoomOf(other, Pane::Todo), 1.1);
+        EXPECT_TRUE(window.viewController()->textView(Pane::Doing)->document()->isEmpty());
+    }
+    QSettings restarted(path, QSettings::IniFormat);
+    SingleWindowController window(&restarted);
+    for (const Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions })
+        EXPECT_DOUBLE_EQ(zoomOf(window, pane), 1.1);
+    showActive(window);
+    QTest::keyClick(window.windowHandle(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoomOf(window, Pane::Doing), 1.0);
+    auto *zoomOut = window.findChild<QAction *>("zoomOutAction");
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoomOf(window, Pane::Doing), 0.5);
+    EXPECT_FALSE(zoomOut->isEnabled());
+    EXPECT_TRUE(window.findChild<QAction *>("zoomInAction")->isEnabled());
 }
 
 // Tab and Shift+Tab never take the focus out of a pane: in Doing they change levels, in the

@@ -223,4 +223,27 @@ TEST_F(LazyDocumentLayoutTest, ANewPageWidthIsToldWhenNoHeightChanges)
     EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
 }
 
+// A zoom makes the indents and the space between blocks as much larger as it makes the font.
+TEST_F(LazyDocumentLayoutTest, AScaleGrowsIndentsAndSpacing)
+{
+    show("plain\nindented\nlast");
+    QTextCursor(document.findBlockByNumber(1)).setBlockFormat(paragraphFormat(2 * indentWidth));
+    const auto expectGeometry = [this](qreal scale) {
+        const QTextBlock indented = document.findBlockByNumber(1);
+        const QRectF first = layout()->blockBoundingRect(document.firstBlock());
+        layout()->blockBoundingRect(indented);
+        const qreal lineHeight = document.firstBlock().layout()->lineAt(0).height();
+        EXPECT_EQ(
+            indented.layout()->lineAt(0).x() - document.documentMargin(), 2 * indentWidth * scale);
+        // Heights are kept in whole pixels.
+        EXPECT_NEAR(first.height() - lineHeight, paragraphSpacing * scale, 1.0);
+    };
+    expectGeometry(1.0);
+    auto *lazy = LazyDocumentLayout::of(&document);
+    lazy->setScale(2.0);
+    expectGeometry(2.0);
+    lazy->setScale(1.0);
+    expectGeometry(1.0);
+}
+
 } // namespace
