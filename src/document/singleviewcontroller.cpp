@@ -51,8 +51,8 @@ SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *t
     , m_settings(settings)
 {
     m_doing->header()->setName(tr("Doing"));
-    m_doing->header()->setHint(
-        tr("Type a task: Return adds a task below it, Shift+Return completes it"));
+    // Short enough to fit beside the name in a third of a small screen.
+    m_doing->header()->setHint(tr("Return adds a task, Shift+Return completes it"));
     m_todo->header()->setName(tr("Todo"));
     m_distractions->header()->setName(tr("Distractions"));
     for (TextView *pane : panes())

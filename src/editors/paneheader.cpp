@@ -28,9 +28,11 @@ void PaneHeader::setName(const QString &name)
     update();
 }
 
+// The tool tip gives the whole hint where a narrow pane cuts it short.
 void PaneHeader::setHint(const QString &hint)
 {
     m_hint = hint;
+    setToolTip(hint);
     update();
 }
 

@@ -198,7 +198,7 @@ TEST_P(SingleViewPaneTest, EmptySaysWhatItIsWithoutStoringIt)
 
 INSTANTIATE_TEST_SUITE_P(Panes, SingleViewPaneTest,
     ::testing::Values(PaneCase { "Doing", Pane::Doing, "Return adds a task",
-                          "Type a task: Return adds a task below it, Shift+Return completes it" },
+                          "Return adds a task, Shift+Return completes it" },
         PaneCase { "Todo", Pane::Todo, "Things for later", "" },
         PaneCase { "Distractions", Pane::Distractions, "Free notes", "" }),
     caseName);
