@@ -63,7 +63,13 @@ QList<ShortcutGroup> paneKeyGroups()
             { paneKey(
                   QT_TRANSLATE_NOOP("ShortcutGroups", "New task"), QKeyCombination(Qt::Key_Return)),
                 paneKey(QT_TRANSLATE_NOOP("ShortcutGroups", "Complete task"),
-                    Qt::SHIFT | Qt::Key_Return) } },
+                    Qt::SHIFT | Qt::Key_Return),
+                paneKey(QT_TRANSLATE_NOOP("ShortcutGroups", "Complete or reopen task"),
+                    Qt::CTRL | Qt::SHIFT | Qt::Key_X),
+                paneKey(QT_TRANSLATE_NOOP("ShortcutGroups", "Make the task a level deeper"),
+                    QKeyCombination(Qt::Key_Tab)),
+                paneKey(QT_TRANSLATE_NOOP("ShortcutGroups", "Make the task a level shallower"),
+                    Qt::SHIFT | Qt::Key_Tab) } },
         { translated(QT_TRANSLATE_NOOP("ShortcutGroups", "Todo")),
             { paneKey(
                   QT_TRANSLATE_NOOP("ShortcutGroups", "Mark complete"), Qt::SHIFT | Qt::Key_Return),

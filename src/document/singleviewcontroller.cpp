@@ -5,7 +5,9 @@
 #include "base/logging.h"
 #include "content/content.h"
 #include "editors/doingtextview.h"
+#include "editors/paneheader.h"
 #include "editors/todotextview.h"
+#include "editors/zoom.h"
 #include "keyboardshortcutsdialog.h"
 #include "settingskeys.h"
 
@@ -57,11 +59,13 @@ SingleViewController::SingleViewController(DoingTextView *doing, TodoTextView *t
     , m_settings(settings)
     , m_openUrl(&QDesktopServices::openUrl)
 {
-    // Shown while a pane is empty; never part of its text.
-    m_doing->setPlaceholderText(
-        tr("Doing\nType a task: Return adds a task below it, Shift+Return completes it"));
-    m_todo->setPlaceholderText(tr("Todo"));
-    m_distractions->setPlaceholderText(tr("Distractions"));
+    m_doing->header()->setName(tr("Doing"));
+    // Short enough to fit beside the name in a third of a small screen.
+    m_doing->header()->setHint(tr("Return adds a task, Shift+Return completes it"));
+    m_todo->header()->setName(tr("Todo"));
+    m_distractions->header()->setName(tr("Distractions"));
+    for (TextView *pane : panes())
+        pane->setZoom(Zoom::of(settings));
     connect(m_todo, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
     connect(m_distractions, &TextView::undone, m_doing, &DoingTextView::undoOccurred);
     connect(m_doing, &TextView::contextMenuRequested, this, &SingleViewController::addDoingItems);

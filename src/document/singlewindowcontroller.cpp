@@ -2,7 +2,9 @@
 #include "singlewindowcontroller.h"
 
 #include "base/logging.h"
+#include "briefnotice.h"
 #include "crash/crashreporter.h"
+#include "editors/zoom.h"
 #include "focusreturn.h"
 #include "refusedmenuguard.h"
 #include "settingskeys.h"
@@ -25,6 +27,7 @@ constexpr int minimumCascadeStep = 32;
 SingleWindowController::SingleWindowController(QSettings *settings, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::SingleWindowController>())
+    , m_briefNotice(new BriefNotice(this))
 {
     m_ui->setupUi(this);
     m_viewController = new SingleViewController(
@@ -42,13 +45,12 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     FocusReturn::onTrigger(
         m_ui->keyboardShortcutsAction, view, [view] { view->keyboardShortcurts(); });
     setUpEditActions();
+    setUpViewActions(settings);
     setUpCrashReportsAction(settings);
     new RefusedMenuGuard(m_ui->menuBar);
     m_ui->panes->setSizes({ 1, 1, 1 });
-    // The notice takes the desktop's tooltip colours, which stand out on light and dark themes.
-    m_ui->fileNotice->setAutoFillBackground(true);
-    m_ui->fileNotice->setBackgroundRole(QPalette::ToolTipBase);
-    m_ui->fileNotice->setForegroundRole(QPalette::ToolTipText);
+    BriefNotice::styleNotice(m_ui->fileNotice);
+    setUpBriefNotice();
 }
 
 SingleWindowController::~SingleWindowController() = default;
@@ -197,6 +199,8 @@ void SingleWindowController::setUpStandardKeys()
         { m_ui->pasteAction, QKeySequence::Paste, Qt::CTRL | Qt::Key_V },
         { m_ui->selectAllAction, QKeySequence::SelectAll, Qt::CTRL | Qt::Key_A },
         { m_ui->helpAction, QKeySequence::HelpContents, QKeyCombination(Qt::Key_F1) },
+        { m_ui->zoomInAction, QKeySequence::ZoomIn, Qt::CTRL | Qt::Key_Plus },
+        { m_ui->zoomOutAction, QKeySequence::ZoomOut, Qt::CTRL | Qt::Key_Minus },
     };
     for (const auto &[action, standard, common] : standardKeys) {
         const QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
@@ -219,6 +223,34 @@ void SingleWindowController::setUpEditActions()
     onFocusedPane(m_ui->copyAction, &TextView::copy);
     onFocusedPane(m_ui->pasteAction, &TextView::paste);
     onFocusedPane(m_ui->selectAllAction, &TextView::selectAll);
+}
+
+// The zoom is shared by every window: a change made in one shows in all of them. Ctrl+= zooms
+// in too, as Ctrl++ needs Shift on most keyboards.
+void SingleWindowController::setUpViewActions(QSettings *settings)
+{
+    Zoom *zoom = Zoom::of(settings);
+    m_ui->zoomInAction->setShortcuts(
+        m_ui->zoomInAction->shortcuts() << QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    connect(m_ui->zoomInAction, &QAction::triggered, zoom, &Zoom::zoomIn);
+    connect(m_ui->zoomOutAction, &QAction::triggered, zoom, &Zoom::zoomOut);
+    connect(m_ui->actualSizeAction, &QAction::triggered, zoom, &Zoom::reset);
+    const auto showLimits = [this, zoom] {
+        m_ui->zoomInAction->setEnabled(zoom->percent() < Zoom::maximumPercent);
+        m_ui->zoomOutAction->setEnabled(zoom->percent() > Zoom::minimumPercent);
+    };
+    showLimits();
+    connect(zoom, &Zoom::factorChanged, this, showLimits);
+}
+
+// Below the file notice, which stays as it is while a brief one comes and goes.
+void SingleWindowController::setUpBriefNotice()
+{
+    m_ui->paneLayout->insertWidget(1, m_briefNotice);
+    connect(m_ui->doingTextView, &DoingTextView::completionRefused, m_briefNotice, [this] {
+        m_briefNotice->showNotice(
+            tr("This task stays open while tasks below it are open: complete them first."));
+    });
 }
 
 // Every window has the item; each shows the stored choice when its menu opens, so that a change

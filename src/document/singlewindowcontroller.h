@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class BriefNotice;
 class QAction;
 class QMenu;
 class QSettings;
@@ -47,6 +48,9 @@ public:
 
     /// The notice shown, or an empty string.
     QString notice() const;
+
+    /// The notice above the panes that goes away by itself.
+    BriefNotice *briefNotice() const { return m_briefNotice; }
 
     /// Offers File > Revert, or not.
     void setRevertEnabled(bool enabled);
@@ -91,8 +95,11 @@ private:
     void setUpStandardKeys();
     void setUpFileActions();
     void setUpEditActions();
+    void setUpViewActions(QSettings *settings);
+    void setUpBriefNotice();
     void setUpCrashReportsAction(QSettings *settings);
 
     std::unique_ptr<Ui::SingleWindowController> m_ui;
     SingleViewController *m_viewController;
+    BriefNotice *m_briefNotice;
 };

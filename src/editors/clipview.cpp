@@ -3,7 +3,7 @@
 
 QMargins clipViewMargins()
 {
-    return QMargins(24, 0, 24, 60);
+    return QMargins(24, 60, 24, 0);
 }
 
 QRect clipViewFrame(const QSize &scrollAreaSize)

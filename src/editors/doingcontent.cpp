@@ -7,11 +7,9 @@ void DoingContent::addLine(qint64 indent, bool complete)
 {
     const DoingLine line { indent, complete };
     writeDiagnostic(line.description());
-    if (!complete) {
-        m_openLines.insert(m_lines.size());
-        ++m_openIndents[indent];
-    }
     m_lines.append(line);
+    if (!complete)
+        noteOpenLine(m_lines.size() - 1);
 }
 
 void DoingContent::setComplete(qsizetype line)
@@ -20,6 +18,25 @@ void DoingContent::setComplete(qsizetype line)
     if (!m_lines[line].complete)
         forgetOpenLine(line);
     m_lines[line].complete = true;
+}
+
+void DoingContent::reopen(qsizetype line)
+{
+    Q_ASSERT(line >= 0 && line < m_lines.size());
+    if (m_lines[line].complete)
+        noteOpenLine(line);
+    m_lines[line].complete = false;
+}
+
+void DoingContent::setIndent(qsizetype line, qint64 indent)
+{
+    Q_ASSERT(line >= 0 && line < m_lines.size());
+    const bool open = !m_lines[line].complete;
+    if (open)
+        forgetOpenLine(line);
+    m_lines[line].indent = indent;
+    if (open)
+        noteOpenLine(line);
 }
 
 void DoingContent::removeLastLine()
@@ -45,6 +62,12 @@ bool DoingContent::mayComplete(qsizetype line) const
 qsizetype DoingContent::lastOpenLine() const
 {
     return m_openLines.empty() ? 0 : *m_openLines.rbegin();
+}
+
+void DoingContent::noteOpenLine(qsizetype line)
+{
+    m_openLines.insert(line);
+    ++m_openIndents[m_lines[line].indent];
 }
 
 void DoingContent::forgetOpenLine(qsizetype line)

@@ -22,6 +22,12 @@ public:
     /// Marks an existing line complete.
     void setComplete(qsizetype line);
 
+    /// Marks an existing line open again.
+    void reopen(qsizetype line);
+
+    /// Gives an existing line another level.
+    void setIndent(qsizetype line, qint64 indent);
+
     /// Removes the last line, if there is one.
     void removeLastLine();
 
@@ -36,6 +42,7 @@ public:
     qsizetype lastOpenLine() const;
 
 private:
+    void noteOpenLine(qsizetype line);
     void forgetOpenLine(qsizetype line);
 
     QList<DoingLine> m_lines;

@@ -86,18 +86,50 @@ void DoingTextView::completeTask()
         removeLastLine();
     } else {
         const int line = currentLineIndex();
-        // The model can fall out of step with the text (text put in by another program); it
-        // is read again before it is used.
-        if (line >= m_content.lines().size())
-            rebuildLines();
-        if (m_content.mayComplete(line)) {
-            m_content.setComplete(line);
-            setRangeCompleted(rangeOfLine(line), true);
-        }
+        ensureModelCovers(line);
+        completeLine(line);
     }
     if (m_content.lastOpenLine() >= document()->blockCount())
         rebuildLines();
     moveCaretTo(endOfLine(int(m_content.lastOpenLine())).location);
+}
+
+void DoingTextView::toggleCompletion()
+{
+    const int line = currentLineIndex();
+    ensureModelCovers(line);
+    // An empty line has nothing to strike out.
+    if (line >= m_content.lines().size() || rangeOfLine(line).length == 0)
+        return;
+    if (!m_content.lines()[line].complete)
+        return completeLine(line);
+    m_content.reopen(line);
+    setRangeCompleted(rangeOfLine(line), false);
+}
+
+void DoingTextView::shiftLevels(LevelShift shift)
+{
+    const auto [first, last] = selectedLines();
+    const auto levelOf = [this](qsizetype line) {
+        return levelOfHeadIndent(headIndent(document()->findBlockByNumber(int(line))));
+    };
+    const QList<qint64> levels = shiftedLevels(
+        document()->blockCount(), levelOf, first.blockNumber(), last.blockNumber(), shift);
+    QTextBlock block = first;
+    runUserEdit(
+        [&] {
+            QTextCursor cursor(document());
+            for (const qint64 level : levels) {
+                if (level != levelOfHeadIndent(headIndent(block))) {
+                    cursor.setPosition(block.position());
+                    cursor.setBlockFormat(itemBlockFormat(level));
+                    if (block.blockNumber() < m_content.lines().size())
+                        m_content.setIndent(block.blockNumber(), level);
+                }
+                block = block.next();
+            }
+        },
+        0);
 }
 
 void DoingTextView::rebuildLines()
@@ -133,6 +165,8 @@ void DoingTextView::undoOccurred()
     rebuildLines();
 }
 
+// Tab and Shift+Tab change levels: a tab typed into a task would look like a level but be part
+// of its text, and Shift+Tab would take the focus to the next pane.
 void DoingTextView::keyPressEvent(QKeyEvent *event)
 {
     const bool returnKey = isReturnKey(*event);
@@ -140,6 +174,12 @@ void DoingTextView::keyPressEvent(QKeyEvent *event)
         completeTask();
     else if (returnKey)
         newTask();
+    else if (isReopenKey(*event))
+        toggleCompletion();
+    else if (isTabKey(*event))
+        shiftLevels(LevelShift::Deeper);
+    else if (isBacktabKey(*event))
+        shiftLevels(LevelShift::Shallower);
     else
         TextView::keyPressEvent(event);
 }
@@ -189,6 +229,24 @@ void DoingTextView::repairUserEdit(int linesBefore, int insertedBreaks)
     } else if (lines != linesBefore) {
         rebuildLines();
     }
+}
+
+void DoingTextView::completeLine(int line)
+{
+    if (m_content.mayComplete(line)) {
+        m_content.setComplete(line);
+        setRangeCompleted(rangeOfLine(line), true);
+    } else if (!m_content.lines()[line].complete) {
+        emit completionRefused();
+    }
+}
+
+// The model can fall out of step with the text (text put in by another program); it is read
+// again before it is used.
+void DoingTextView::ensureModelCovers(int line)
+{
+    if (line >= m_content.lines().size())
+        rebuildLines();
 }
 
 bool DoingTextView::lastLineBlank() const

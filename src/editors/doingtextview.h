@@ -2,10 +2,12 @@
 #pragma once
 
 #include "doingcontent.h"
+#include "tasklevels.h"
 #include "textview.h"
 
 /// The Doing pane: a nested task list. Return adds a task one level deeper than the deepest
-/// open one, Shift-Return completes the task under the caret, pasted text is flattened onto
+/// open one, Shift-Return completes the task under the caret, Ctrl+Shift+X completes or reopens
+/// it, Tab and Shift+Tab change the levels of the selected tasks, pasted text is flattened onto
 /// one line, durations are drawn as links, and an edit that removes a line break repairs the
 /// levels within the same undo step.
 class DoingTextView : public TextView
@@ -33,6 +35,14 @@ public:
     /// the end of the last open task. On a blank last line, gives that line up instead.
     void completeTask();
 
+    /// Reopens the completed task under the caret, or completes the open one when the model
+    /// allows it; the caret stays.
+    void toggleCompletion();
+
+    /// Moves the tasks of the selected lines, with their subtasks, one level deeper or
+    /// shallower as far as the list allows (see shiftedLevels), as one undoable edit.
+    void shiftLevels(LevelShift shift);
+
     /// Replaces the model with one read from the text.
     void rebuildLines();
 
@@ -56,6 +66,9 @@ signals:
     /// of the line that holds it.
     void durationClicked(const QString &duration, const QString &task);
 
+    /// A task was left open when asked to complete, because tasks below it are open.
+    void completionRefused();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -67,6 +80,8 @@ protected:
 private:
     void linkDurations(QTextDocument *document);
     bool lastLineBlank() const;
+    void completeLine(int line);
+    void ensureModelCovers(int line);
     void moveCaretTo(int position);
     int positionUnder(const QPoint &viewportPoint) const;
 

@@ -93,6 +93,12 @@ void LazyDocumentLayout::setOverlayFormats(const OverlayFormats &formats)
     emit update();
 }
 
+void LazyDocumentLayout::setScale(qreal scale)
+{
+    m_scale = scale;
+    scheduleRemeasure();
+}
+
 QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(
     const QTextBlock &block, int from, int to) const
 {
@@ -138,18 +144,20 @@ void LazyDocumentLayout::remeasure()
     const Metrics metrics = currentMetrics();
     if (metrics == m_metrics && unitFits())
         return;
+    const qreal widthBefore = documentSize().width();
     m_metrics = metrics;
     m_unit = unitFor(document());
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
         block.clearLayout();
         estimate(block);
     }
-    heightsChanged(document()->firstBlock());
+    heightsChanged(document()->firstBlock(), documentSize().width() != widthBefore);
 }
 
 // While drawing, the change of size is told after the paint, as it may scroll the view; the
-// paint itself goes on below the block.
-void LazyDocumentLayout::heightsChanged(const QTextBlock &from)
+// paint itself goes on below the block. A new page width is a new size even where it leaves
+// every height as it was: the view's scroll bars follow it.
+void LazyDocumentLayout::heightsChanged(const QTextBlock &from, bool widthChanged)
 {
     const int heightBefore = std::exchange(m_height, document()->lineCount());
     if (m_drawing) {
@@ -157,7 +165,7 @@ void LazyDocumentLayout::heightsChanged(const QTextBlock &from)
         return;
     }
     emit update(QRectF(0, top(from), unwrappedWidth, unwrappedWidth));
-    if (m_height != heightBefore)
+    if (widthChanged || m_height != heightBefore)
         emit documentSizeChanged(documentSize());
 }
 
@@ -166,8 +174,8 @@ bool LazyDocumentLayout::Metrics::operator==(const Metrics &other) const
     const auto key = [](const Metrics &metrics) {
         const QTextOption &option = metrics.option;
         return std::tuple(metrics.pageWidth, metrics.margin, metrics.font, metrics.lineHeight,
-            metrics.averageCharWidth, option.alignment(), option.wrapMode(), option.flags(),
-            option.tabStopDistance(), option.tabs(), option.textDirection(),
+            metrics.averageCharWidth, metrics.scale, option.alignment(), option.wrapMode(),
+            option.flags(), option.tabStopDistance(), option.tabs(), option.textDirection(),
             option.useDesignMetrics());
     };
     return key(*this) == key(other);
@@ -179,16 +187,16 @@ LazyDocumentLayout::Metrics LazyDocumentLayout::currentMetrics() const
     const QFontMetricsF fontMetrics(font, paintDevice());
     const qreal pageWidth = document()->pageSize().width();
     return { pageWidth > 0 ? pageWidth : unwrappedWidth, document()->documentMargin(), font,
-        document()->defaultTextOption(), fontMetrics.lineSpacing(),
-        fontMetrics.averageCharWidth() };
+        document()->defaultTextOption(), fontMetrics.lineSpacing(), fontMetrics.averageCharWidth(),
+        m_scale };
 }
 
 void LazyDocumentLayout::estimate(const QTextBlock &block) const
 {
     const qreal width = qMax(textWidth(block), m_metrics.averageCharWidth);
     const qreal lines = std::ceil((block.length() - 1) * m_metrics.averageCharWidth / width);
-    const qreal height = block.blockFormat().topMargin() + qMax(lines, 1.0) * m_metrics.lineHeight
-        + spacingBelow(block);
+    const qreal height
+        = spacingAbove(block) + qMax(lines, 1.0) * m_metrics.lineHeight + spacingBelow(block);
     const int lineCount = stored(height);
     // Setting a line count updates the document's block tree even when it stays the same.
     if (block.lineCount() != lineCount)
@@ -237,12 +245,11 @@ bool LazyDocumentLayout::layOut(const QTextBlock &block) const
     layout->setPosition(QPointF(0, top(block)));
     layout->setTextOption(textOption(block));
     layout->setCacheEnabled(block.length() >= keptShapingLength);
-    const QTextBlockFormat format = block.blockFormat();
     const qreal x = document()->documentMargin() + indentOf(block);
     const qreal width = textWidth(block);
     const int window = longWordWindow(block, width);
     const QString text = window > 0 ? block.text() : QString();
-    qreal y = format.topMargin();
+    qreal y = spacingAbove(block);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
@@ -294,23 +301,28 @@ QTextOption LazyDocumentLayout::textOption(const QTextBlock &block) const
     return option;
 }
 
-// As in Qt's own layout, the last block has no space below it.
-qreal LazyDocumentLayout::spacingBelow(const QTextBlock &block)
+qreal LazyDocumentLayout::spacingAbove(const QTextBlock &block) const
 {
-    return block.next().isValid() ? block.blockFormat().bottomMargin() : 0;
+    return block.blockFormat().topMargin() * m_metrics.scale;
+}
+
+// As in Qt's own layout, the last block has no space below it.
+qreal LazyDocumentLayout::spacingBelow(const QTextBlock &block) const
+{
+    return block.next().isValid() ? block.blockFormat().bottomMargin() * m_metrics.scale : 0;
 }
 
 qreal LazyDocumentLayout::indentOf(const QTextBlock &block) const
 {
     const qreal room = m_metrics.pageWidth - 2 * document()->documentMargin()
         - minimumColumns * m_metrics.averageCharWidth;
-    return qBound(0.0, block.blockFormat().leftMargin(), qMax(room, 0.0));
+    return qBound(0.0, block.blockFormat().leftMargin() * m_metrics.scale, qMax(room, 0.0));
 }
 
 qreal LazyDocumentLayout::textWidth(const QTextBlock &block) const
 {
     const qreal width = m_metrics.pageWidth - 2 * document()->documentMargin() - indentOf(block)
-        - block.blockFormat().rightMargin();
+        - block.blockFormat().rightMargin() * m_metrics.scale;
     // On a page too narrow for a character, each line still holds one, as in Qt's own layout.
     return qMax(width, 0.0);
 }

@@ -38,6 +38,10 @@ public:
     /// Draws `formats` over each block from now on.
     void setOverlayFormats(const OverlayFormats &formats);
 
+    /// Makes the blocks' indents and the space around them `scale` times as large as their
+    /// formats say, as a zoom makes the font.
+    void setScale(qreal scale);
+
     /// The formats drawn over a block's characters from `from` up to `to`.
     QList<QTextLayout::FormatRange> overlayFormatsOf(
         const QTextBlock &block, int from = 0, int to = INT_MAX) const;
@@ -70,6 +74,7 @@ private:
         QTextOption option;
         qreal lineHeight = 0;
         qreal averageCharWidth = 0;
+        qreal scale = 1;
 
         bool operator==(const Metrics &other) const;
     };
@@ -78,7 +83,7 @@ private:
     void scheduleRemeasure();
     void remeasure();
     void ensureMeasured() const;
-    void heightsChanged(const QTextBlock &from);
+    void heightsChanged(const QTextBlock &from, bool widthChanged = false);
     int stored(qreal height) const;
     int unitFor(const QTextDocument *document) const;
     bool unitFits() const;
@@ -88,7 +93,8 @@ private:
     int longWordWindow(const QTextBlock &block, qreal width) const;
     QTextOption textOption(const QTextBlock &block) const;
     qreal textWidth(const QTextBlock &block) const;
-    static qreal spacingBelow(const QTextBlock &block);
+    qreal spacingAbove(const QTextBlock &block) const;
+    qreal spacingBelow(const QTextBlock &block) const;
     qreal indentOf(const QTextBlock &block) const;
     qreal top(const QTextBlock &block) const;
     QTextBlock blockAt(qreal y) const;
@@ -109,6 +115,7 @@ private:
     // Every block is to be measured again when the metrics or the unit no longer hold.
     bool m_remeasure = false;
     OverlayFormats m_overlayFormats;
+    qreal m_scale = 1;
     // While drawing, a changed height is told afterwards, so that the view does not scroll
     // in the middle of a paint.
     mutable bool m_drawing = false;

@@ -4,9 +4,12 @@
 #include "caretblink.h"
 #include "clipview.h"
 #include "lazydocumentlayout.h"
+#include "paneheader.h"
 #include "text/textformat.h"
 #include "text/verbatimtext.h"
 #include "textviewaccessible.h"
+#include "xpositionkey.h"
+#include "zoom.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -40,6 +43,7 @@ int lineBreaksIn(QStringView text)
 TextView::TextView(QWidget *parent)
     : QTextEdit(parent)
     , m_caretBlink(new CaretBlink(this))
+    , m_header(new PaneHeader(this))
 {
     static const bool accessible = (QAccessible::installFactory(&TextViewAccessible::create), true);
     Q_UNUSED(accessible);
@@ -48,8 +52,7 @@ TextView::TextView(QWidget *parent)
     // The inset around the text is part of the page, not a frame of its own.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    LazyDocumentLayout::of(document());
-    document()->setDefaultFont(paneFont());
+    zoomDocument();
     followLayout();
     connect(this, &QTextEdit::currentCharFormatChanged, this, &TextView::dropStandInMark);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::caretMoved);
@@ -58,10 +61,12 @@ TextView::TextView(QWidget *parent)
 
 void TextView::attachDocument(QTextDocument *document)
 {
+    // Set before the view asks the document for a layout, which would make Qt's own.
     LazyDocumentLayout::of(document);
-    document->setDefaultFont(paneFont());
     setDocument(document);
+    zoomDocument();
     followLayout();
+    m_header->update();
 }
 
 int TextView::currentLineIndex() const
@@ -103,9 +108,48 @@ void TextView::cutSelection()
     runUserEdit([this] { cut(); }, 0);
 }
 
+void TextView::setZoom(Zoom *zoom)
+{
+    if (m_zoom)
+        disconnect(m_zoom, nullptr, this, nullptr);
+    m_zoom = zoom;
+    connect(zoom, &Zoom::factorChanged, this, &TextView::showAtZoom);
+    showAtZoom(zoom->factor());
+}
+
 bool TextView::isReturnKey(const QKeyEvent &event)
 {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+bool TextView::isTabKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers others = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    return event.key() == Qt::Key_Tab && !(event.modifiers() & others);
+}
+
+bool TextView::isBacktabKey(const QKeyEvent &event)
+{
+    const bool shiftTab = event.key() == Qt::Key_Tab && event.modifiers() & Qt::ShiftModifier;
+    return (event.key() == Qt::Key_Backtab || shiftTab)
+        && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool TextView::isReopenKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return isXPositionKey(event) && modifiers.testFlag(Qt::ControlModifier)
+        && modifiers.testFlag(Qt::ShiftModifier);
+}
+
+std::pair<QTextBlock, QTextBlock> TextView::selectedLines() const
+{
+    const QTextCursor selection = textCursor();
+    const QTextBlock first = document()->findBlock(selection.selectionStart());
+    const QTextBlock last = document()->findBlock(selection.selectionEnd());
+    if (last != first && selection.selectionEnd() == last.position())
+        return { first, last.previous() };
+    return { first, last };
 }
 
 void TextView::keyPressEvent(QKeyEvent *event)
@@ -119,6 +163,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
         undoEdit();
     } else if (event->matches(QKeySequence::Redo)) {
         redoEdit();
+    } else if (isBacktabKey(*event)) {
+        removeLeadingTabs();
     } else if (event->matches(QKeySequence::InsertLineSeparator)) {
         // The editor would put a line separator (U+2028) into the line; every line break
         // typed here is a line feed.
@@ -171,6 +217,36 @@ void TextView::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
+void TextView::wheelEvent(QWheelEvent *event)
+{
+    if (!m_zoom || !event->modifiers().testFlag(Qt::ControlModifier))
+        return QTextEdit::wheelEvent(event);
+    event->accept();
+    m_zoom->turnWheel(event->angleDelta().y());
+}
+
+// The header fills the band above the text, from edge to edge of the pane's inset.
+void TextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    const QMargins inset = clipViewMargins();
+    const QRect text = viewport()->geometry();
+    m_header->setGeometry(text.left() - inset.left(), text.top() - inset.top(),
+        text.width() + inset.left() + inset.right(), inset.top());
+}
+
+void TextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    m_header->update();
+}
+
+void TextView::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    m_header->update();
+}
+
 void TextView::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasText())
@@ -218,6 +294,45 @@ void TextView::insertLineFeed()
     QTextCursor cursor = textCursor();
     cursor.insertBlock();
     setTextCursor(cursor);
+}
+
+// As text editors do: a tab typed at the start of a line is taken off again, and the focus stays
+// in the pane.
+void TextView::removeLeadingTabs()
+{
+    runUserEdit(
+        [this] {
+            const auto [first, last] = selectedLines();
+            QTextCursor cursor(document());
+            for (QTextBlock block = first;; block = block.next()) {
+                if (block.text().startsWith(u'\t')) {
+                    cursor.setPosition(block.position());
+                    cursor.deleteChar();
+                }
+                if (block == last)
+                    break;
+            }
+        },
+        0);
+}
+
+// The pane font at the zoom's size; indents and spacing grow with it. The caret stays in sight
+// when it was.
+void TextView::showAtZoom(qreal factor)
+{
+    const bool caretShown = viewport()->rect().intersects(cursorRect());
+    m_zoomFactor = factor;
+    zoomDocument();
+    if (caretShown)
+        keepCaretInSight();
+}
+
+void TextView::zoomDocument()
+{
+    QFont font = paneFont();
+    font.setPointSizeF(paneFont().pointSizeF() * m_zoomFactor);
+    document()->setDefaultFont(font);
+    LazyDocumentLayout::of(document())->setScale(m_zoomFactor);
 }
 
 void TextView::setRangeCompleted(const TextRange &range, bool completed)

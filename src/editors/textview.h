@@ -3,16 +3,21 @@
 
 #include "textrange.h"
 
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <functional>
 
 class CaretBlink;
+class PaneHeader;
 class QMenu;
+class Zoom;
 
-/// The text view of every pane: the pane font and inset, plain-text paste and drop, Esc to
-/// hide, an undo history of the pane's own document, and the caret's line geometry. Lines are
-/// the document's blocks: every line feed starts one, so an empty text is one empty line.
+/// The text view of every pane: the pane font and inset with the pane's header above the text,
+/// plain-text paste and drop, Esc to hide, Shift+Tab to take a tab off the start of the lines,
+/// an undo history of the pane's own document, a zoom to follow, and the caret's line
+/// geometry. Lines are the document's blocks: every line feed starts one, so an empty text is
+/// one empty line.
 class TextView : public QTextEdit
 {
     Q_OBJECT
@@ -43,6 +48,12 @@ public:
     /// Moves the selection to the clipboard.
     void cutSelection();
 
+    /// The band above the text that names the pane.
+    PaneHeader *header() const { return m_header; }
+
+    /// Shows the text at the zoom's size from now on, and turns it with Ctrl and the wheel.
+    void setZoom(Zoom *zoom);
+
 signals:
     /// Esc was pressed, with or without modifiers: the application should hide.
     void hideRequested();
@@ -61,12 +72,30 @@ protected:
     /// Return, or Enter on the keypad, which does the same.
     static bool isReturnKey(const QKeyEvent &event);
 
+    /// Tab without Shift, Ctrl or Alt.
+    static bool isTabKey(const QKeyEvent &event);
+
+    /// Shift+Tab, without Ctrl or Alt.
+    static bool isBacktabKey(const QKeyEvent &event);
+
+    /// Ctrl+Shift+X (Command on macOS) with the key in the X position of the keyboard, which
+    /// reopens a completed task.
+    static bool isReopenKey(const QKeyEvent &event);
+
+    /// The first and the last line of the selection; a selection that ends at the start of a
+    /// line does not take that line in.
+    std::pair<QTextBlock, QTextBlock> selectedLines() const;
+
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
@@ -88,6 +117,9 @@ protected:
 
 private:
     void insertLineFeed();
+    void removeLeadingTabs();
+    void showAtZoom(qreal factor);
+    void zoomDocument();
     void dropStandInMark(const QTextCharFormat &format);
     bool mayReplaceLineBreak(const QKeyEvent *event) const;
     bool selectionHoldsLineBreak() const;
@@ -106,6 +138,9 @@ private:
     bool m_pressedOnSelection = false;
     // Stops the caret's blinking while the user leaves the view alone.
     CaretBlink *m_caretBlink;
+    PaneHeader *m_header;
+    Zoom *m_zoom = nullptr;
+    qreal m_zoomFactor = 1.0;
     // Keeps what is in sight in place when a block above it is measured.
     QMetaObject::Connection m_anchorConnection;
     // The caret is to be followed again once the current event is over.

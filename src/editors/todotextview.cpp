@@ -2,7 +2,6 @@
 #include "todotextview.h"
 
 #include "content/stringextensions.h"
-#include "xpositionkey.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -38,12 +37,9 @@ bool TodoTextView::canMarkNotComplete() const
 
 void TodoTextView::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool returnKey = isReturnKey(*event);
-    if (returnKey && modifiers.testFlag(Qt::ShiftModifier))
+    if (isReturnKey(*event) && event->modifiers().testFlag(Qt::ShiftModifier))
         markComplete();
-    else if (isXPositionKey(*event) && modifiers.testFlag(Qt::ControlModifier)
-        && modifiers.testFlag(Qt::ShiftModifier))
+    else if (isReopenKey(*event))
         markNotComplete();
     else
         TextView::keyPressEvent(event);

@@ -2,6 +2,7 @@
 // The countdown of the real program, in the system tray of the private X server.
 #include "desktopsession.h"
 #include "desktoptest.h"
+#include "editors/clipview.h"
 #include "fixtures.h"
 
 #include <QFile>
@@ -29,10 +30,12 @@ protected:
         window = session.activateWindow("link.quillfold");
     }
 
-    // Clicks the link at the start of Doing's first line, and gives the tray item's window.
+    // Clicks the link at the start of Doing's first line, below the menu bar and the pane's
+    // header, and gives the tray item's window.
     QString startTheCountdown()
     {
-        session.xdotool({ "mousemove", "--window", window, "40", "36", "click", "1" });
+        const QString lineY = QString::number(36 + clipViewMargins().top());
+        session.xdotool({ "mousemove", "--window", window, "40", lineY, "click", "1" });
         QString item;
         const bool shown = QTest::qWaitFor(
             [&] {

@@ -93,6 +93,9 @@ TEST_F(KeyboardShortcutsDialogTest, ListsThePanesOwnKeysApartFromTheHotKeys)
     const QList<Row> paneKeys {
         { "Doing", "New task", "Return" },
         { "Doing", "Complete task", "Shift+Return" },
+        { "Doing", "Complete or reopen task", "Ctrl+Shift+X" },
+        { "Doing", "Make the task a level deeper", "Tab" },
+        { "Doing", "Make the task a level shallower", "Shift+Tab" },
         { "Todo", "Mark complete", "Shift+Return" },
         { "Todo", "Mark not complete", "Ctrl+Shift+X" },
         { "Every pane", "Hide Quillfold's windows", "Esc" },

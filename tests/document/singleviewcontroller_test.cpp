@@ -5,6 +5,7 @@
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "editors/doingtextview.h"
+#include "editors/paneheader.h"
 #include "fixtures.h"
 #include "logcapture.h"
 #include "printers.h"
@@ -249,7 +250,7 @@ struct PaneCase
     const char *name;
     Pane pane;
     const char *describes;
-    const char *placeholder;
+    const char *hint;
 };
 
 class SingleViewPaneTest : public SingleViewControllerTest,
@@ -271,7 +272,9 @@ TEST_P(SingleViewPaneTest, EmptySaysWhatItIsWithoutStoringIt)
 {
     Content empty("", "", "");
     view()->setRepresentedObject(&empty);
-    EXPECT_EQ(view()->textView(GetParam().pane)->placeholderText(), GetParam().placeholder);
+    const PaneHeader *header = view()->textView(GetParam().pane)->header();
+    EXPECT_EQ(header->name(), GetParam().name);
+    EXPECT_EQ(header->hint(), GetParam().hint);
     EXPECT_TRUE(view()->textView(GetParam().pane)->document()->isEmpty());
     EXPECT_EQ(empty.fileData(), documentFile("", "", ""));
     view()->setRepresentedObject(&content);
@@ -279,10 +282,9 @@ TEST_P(SingleViewPaneTest, EmptySaysWhatItIsWithoutStoringIt)
 
 INSTANTIATE_TEST_SUITE_P(Panes, SingleViewPaneTest,
     ::testing::Values(PaneCase { "Doing", Pane::Doing, "Return adds a task",
-                          "Doing\nType a task: Return adds a task below it, Shift+Return "
-                          "completes it" },
-        PaneCase { "Todo", Pane::Todo, "Things for later", "Todo" },
-        PaneCase { "Distractions", Pane::Distractions, "Free notes", "Distractions" }),
+                          "Return adds a task, Shift+Return completes it" },
+        PaneCase { "Todo", Pane::Todo, "Things for later", "" },
+        PaneCase { "Distractions", Pane::Distractions, "Free notes", "" }),
     caseName);
 
 /// Once the Keyboard Shortcuts window shows, notes the texts of its buttons, and clicks the one

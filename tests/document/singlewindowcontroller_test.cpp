@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
+#include "content/content.h"
+#include "document/briefnotice.h"
 #include "document/singleviewcontroller.h"
 #include "document/singlewindowcontroller.h"
+#include "editors/caret.h"
 #include "editors/doingtextview.h"
+#include "fixtures.h"
 #include "menuactions.h"
 #include "printers.h"
+#include "stdoutcapture.h"
+#include "text/textformat.h"
+#include "text/verbatimtext.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -38,6 +45,10 @@ TEST(SingleWindowController, EveryStandardCommandHasAKeyAndNoKeyIsShared)
         { "pasteAction", "Ctrl+V" },
         { "selectAllAction", "Ctrl+A" },
         { "helpAction", "F1" },
+        { "zoomInAction", "Ctrl++" },
+        { "zoomInAction", "Ctrl+=" },
+        { "zoomOutAction", "Ctrl+-" },
+        { "actualSizeAction", "Ctrl+0" },
     };
     for (const auto &[name, key] : standardKeys) {
         const auto *action = window.findChild<QAction *>(name);
@@ -137,6 +148,102 @@ TEST(SingleWindowController, TheKeysAfterAMenuTheDesktopRefusedReachThePane)
     for (const char key : { 'm', 'i', 'l', 'k' })
         QTest::keyClick(window.windowHandle(), key);
     EXPECT_EQ(todo->toPlainText(), "milk");
+}
+
+void showActive(SingleWindowController &window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// The size a pane shows its text at, as a factor of the pane font's own.
+qreal zoomOf(const SingleWindowController &window, Pane pane)
+{
+    const TextView *view = window.viewController()->textView(pane);
+    return view->document()->defaultFont().pointSizeF() / paneFont().pointSizeF();
+}
+
+// The zoom keys act on every pane of every window, type nothing, and the zoom is there again
+// after a restart.
+TEST(SingleWindowController, ZoomKeysZoomEveryWindowAndTheZoomIsKeptAcrossARestart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        SingleWindowController window(&settings);
+        const SingleWindowController other(&settings);
+        showActive(window);
+        window.viewController()->focusPane(Pane::Doing);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(zoomOf(window, Pane::Doing), 1.1);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Equal, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(zoomOf(window, Pane::Distractions), 1.25);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(zoomOf(other, Pane::Todo), 1.1);
+        EXPECT_TRUE(window.viewController()->textView(Pane::Doing)->document()->isEmpty());
+    }
+    QSettings restarted(path, QSettings::IniFormat);
+    SingleWindowController window(&restarted);
+    for (const Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions })
+        EXPECT_DOUBLE_EQ(zoomOf(window, pane), 1.1);
+    showActive(window);
+    QTest::keyClick(window.windowHandle(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoomOf(window, Pane::Doing), 1.0);
+    auto *zoomOut = window.findChild<QAction *>("zoomOutAction");
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(zoomOf(window, Pane::Doing), 0.5);
+    EXPECT_FALSE(zoomOut->isEnabled());
+    EXPECT_TRUE(window.findChild<QAction *>("zoomInAction")->isEnabled());
+}
+
+// Tab and Shift+Tab never take the focus out of a pane: in Doing they change levels, in the
+// other panes Tab types a tab and Shift+Tab takes it off the start of the line again.
+TEST(SingleWindowController, TabKeysKeepTheFocusInEveryPane)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    SingleWindowController window(&settings);
+    showActive(window);
+    StdoutCapture quiet;
+    for (const Pane pane : { Pane::Doing, Pane::Todo, Pane::Distractions }) {
+        TextView *view = window.viewController()->textView(pane);
+        window.viewController()->focusPane(pane);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(window.windowHandle(), Qt::Key_X);
+        EXPECT_EQ(verbatimText(*view->document()), pane == Pane::Doing ? "x" : "\tx");
+        QTest::keyClick(window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(verbatimText(*view->document()), "x");
+        EXPECT_EQ(window.focusWidget(), view) << paneName(pane).toStdString();
+    }
+}
+
+// A Shift+Return that leaves a task open for the open tasks below it says so above the panes,
+// beside the file notice, for a moment.
+TEST(SingleWindowController, ATaskLeftOpenIsExplainedBriefly)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    Content content("", "", "");
+    SingleWindowController window(&settings);
+    ASSERT_TRUE(content.readFileData(documentFile("- a\n    - b\n        - c")).ok());
+    window.viewController()->setRepresentedObject(&content);
+    showActive(window);
+    BriefNotice *notice = window.briefNotice();
+    notice->setDuration(std::chrono::milliseconds(100));
+    auto *doing = window.viewController()->textView(Pane::Doing);
+    placeCaret(*doing, 1);
+    QTest::keyClick(doing, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains("open")) << notice->text().toStdString();
+    EXPECT_EQ(window.notice(), "");
+    EXPECT_TRUE(QTest::qWaitFor([notice] { return !notice->isVisible(); }, 5000));
+
+    placeCaret(*doing, doing->rangeOfLine(2).location + 1);
+    QTest::keyClick(doing, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(notice->isVisible());
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST_P(ClipViewTest, InsetsTheTextWithinItsScrollArea)
     const QRect frame = clipViewFrame(GetParam().area);
     EXPECT_EQ(frame.size(), GetParam().size);
     EXPECT_EQ(frame.left(), 24);
-    EXPECT_EQ(frame.top(), 0);
+    EXPECT_EQ(frame.top(), 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, ClipViewTest,
@@ -30,11 +30,12 @@ INSTANTIATE_TEST_SUITE_P(Areas, ClipViewTest,
         AreaCase { "SmallerThanTheInsets", { 10, 10 }, { 0, 0 } }),
     caseName);
 
-TEST(ClipView, LeavesTheInsetsRightAndBelow)
+// The band for the pane's header is above the text; below it, the text reaches the edge.
+TEST(ClipView, LeavesTheInsetRightAndNoneBelow)
 {
     const QRect frame = clipViewFrame({ 800, 600 });
     EXPECT_EQ(800 - frame.right() - 1, 24);
-    EXPECT_EQ(600 - frame.bottom() - 1, 60);
+    EXPECT_EQ(600 - frame.bottom() - 1, 0);
 }
 
 } // namespace

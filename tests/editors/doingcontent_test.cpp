@@ -102,4 +102,32 @@ TEST(DoingContent, RulesFollowCompletionAndRemoval)
     EXPECT_EQ(content.newTaskIndent(), 0);
 }
 
+TEST(DoingContent, RulesFollowNewLevels)
+{
+    DoingContent content = modelOf({ { 0, false }, { 1, true }, { 1, false } });
+    content.setIndent(2, 3);
+    EXPECT_EQ(content.newTaskIndent(), 4);
+    content.setIndent(1, 5);
+    EXPECT_EQ(content.newTaskIndent(), 4);
+    content.setIndent(2, 0);
+    EXPECT_EQ(content.lines(), (QList<DoingLine> { { 0, false }, { 5, true }, { 0, false } }));
+    EXPECT_EQ(content.newTaskIndent(), 1);
+}
+
+TEST(DoingContent, RulesFollowReopening)
+{
+    DoingContent content = modelOf({ { 0, false }, { 1, true }, { 2, true } });
+    content.reopen(1);
+    EXPECT_EQ(content.lines(), (QList<DoingLine> { { 0, false }, { 1, false }, { 2, true } }));
+    EXPECT_EQ(content.newTaskIndent(), 2);
+    EXPECT_EQ(content.lastOpenLine(), 1);
+    EXPECT_TRUE(content.mayComplete(0));
+    content.reopen(2);
+    content.reopen(2);
+    EXPECT_FALSE(content.mayComplete(0));
+    EXPECT_EQ(content.newTaskIndent(), 3);
+    content.setComplete(2);
+    EXPECT_EQ(content.newTaskIndent(), 2);
+}
+
 } // namespace

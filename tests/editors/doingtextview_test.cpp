@@ -84,6 +84,12 @@ protected:
     }
     int caret() const { return view.textCursor().position(); }
 
+    // Selects from inside line `first` to inside line `last`.
+    void selectLines(int first, int last)
+    {
+        placeCaret(view, view.rangeOfLine(last).location + 1, view.rangeOfLine(first).location + 1);
+    }
+
     std::unique_ptr<Content> content;
     DoingTextView view;
 };
@@ -135,6 +141,8 @@ struct ShiftReturnCase
     int line;
     QList<bool> completed;
     int caretLine;
+    // How often the view tells that it left the task open for the open tasks below it.
+    int refused = 0;
 };
 
 using ShiftReturnTest = DoingTextViewTable<ShiftReturnCase>;
@@ -144,6 +152,7 @@ TEST_P(ShiftReturnTest, CompletesWhatTheModelAllows)
     const ShiftReturnCase &c = GetParam();
     load(c.doing);
     placeCaret(view, view.rangeOfLine(c.line).location + 1);
+    QSignalSpy refused(&view, &DoingTextView::completionRefused);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
     QList<bool> completed;
     for (const ListItem &line : lines())
@@ -152,16 +161,138 @@ TEST_P(ShiftReturnTest, CompletesWhatTheModelAllows)
     EXPECT_EQ(caret(), view.endOfLine(c.caretLine).location);
     for (qsizetype i = 0; i < c.completed.size(); ++i)
         EXPECT_EQ(model()[i].complete, c.completed[i]);
+    EXPECT_EQ(refused.count(), c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ShiftReturnTest,
     ::testing::Values(ShiftReturnCase { "TheLastLine", "- a\n    - b", 1, { false, true }, 0 },
         ShiftReturnCase { "NotWithAnOpenLineTwoBelow", "- a\n    - b\n        - c", 0,
-            { false, false, false }, 2 },
+            { false, false, false }, 2, 1 },
         ShiftReturnCase { "AboveTheLastLine", "- a\n    - b", 0, { true, false }, 1 },
         ShiftReturnCase { "ACompletedLineStays", "- ~~a~~\n    - b", 0, { true, false }, 1 },
         ShiftReturnCase {
             "TheLastCompletedLineStays", "- ~~a~~\n    - ~~b~~", 1, { true, true }, 0 }),
+    caseName);
+
+struct LevelKeyCase
+{
+    const char *name;
+    QString doing;
+    // The selection runs from inside the first line to inside the last.
+    int firstLine;
+    int lastLine;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QList<ListItem> after;
+    QList<DoingLine> modelAfter;
+    QString written;
+};
+
+using LevelKeyTest = DoingTextViewTable<LevelKeyCase>;
+
+TEST_P(LevelKeyTest, ChangesLevelsAsOneUndoableEdit)
+{
+    load(GetParam().doing);
+    const LevelKeyCase &c = GetParam();
+    selectLines(c.firstLine, c.lastLine);
+    const QList<ListItem> before = lines();
+    const QList<DoingLine> modelBefore = model();
+    StdoutCapture quiet;
+    QTest::keyClick(&view, c.key, c.modifiers);
+    expectState(c.after, c.modelAfter, "after the key");
+    EXPECT_EQ(content->fileData(), documentFile(c.written));
+    EXPECT_FALSE(verbatimText(*view.document()).contains(u'\t'));
+    QTest::keySequence(&view, QKeySequence::Undo);
+    expectState(before, modelBefore, "undone");
+    quiet.text();
+}
+
+const QString twoTasks = "- a\n- b";
+const QString threeDeep = "- a\n    - b\n        - c";
+const QList<ListItem> subtaskB { { 0, false, "a" }, { 1, false, "b" } };
+const QList<ListItem> bUpWithC { { 0, false, "a" }, { 0, false, "b" }, { 1, false, "c" } };
+const QList<DoingLine> bUpWithCModel { { 0, false }, { 0, false }, { 1, false } };
+
+INSTANTIATE_TEST_SUITE_P(Keys, LevelKeyTest,
+    ::testing::Values(
+        LevelKeyCase { "TabMakesASubtask", twoTasks, 1, 1, Qt::Key_Tab, Qt::NoModifier, subtaskB,
+            { { 0, false }, { 1, false } }, "- a\n    - b" },
+        LevelKeyCase { "TabNoDeeperThanUnderTheTaskAbove", "- a\n    - b", 1, 1, Qt::Key_Tab,
+            Qt::NoModifier, subtaskB, { { 0, false }, { 1, false } }, "- a\n    - b" },
+        LevelKeyCase { "TabLeavesTheFirstTaskOutermost", twoTasks, 0, 0, Qt::Key_Tab,
+            Qt::NoModifier, { { 0, false, "a" }, { 0, false, "b" } },
+            { { 0, false }, { 0, false } }, twoTasks },
+        LevelKeyCase { "ShiftTabBringsTheSubtasksAlong", threeDeep, 1, 1, Qt::Key_Tab,
+            Qt::ShiftModifier, bUpWithC, bUpWithCModel, "- a\n- b\n    - c" },
+        LevelKeyCase { "BacktabAsAKeyboardSendsShiftTab", threeDeep, 1, 1, Qt::Key_Backtab,
+            Qt::ShiftModifier, bUpWithC, bUpWithCModel, "- a\n- b\n    - c" },
+        LevelKeyCase { "TabOnEverySelectedTask", "- a\n- b\n- c", 1, 2, Qt::Key_Tab, Qt::NoModifier,
+            { { 0, false, "a" }, { 1, false, "b" }, { 1, false, "c" } },
+            { { 0, false }, { 1, false }, { 1, false } }, "- a\n    - b\n    - c" },
+        LevelKeyCase { "ACompletedTaskStaysCompleted", "- a\n- ~~b~~", 1, 1, Qt::Key_Tab,
+            Qt::NoModifier, { { 0, false, "a" }, { 1, true, "b" } }, { { 0, false }, { 1, true } },
+            "- a\n    - ~~b~~" }),
+    caseName);
+
+// A task started with Return is a level deeper than the deepest open one; Shift+Tab puts it
+// beside the task above before a word of it is typed.
+TEST_F(DoingTextViewTest, ANewTaskTakesItsLevelFromShiftTab)
+{
+    load("- a");
+    placeCaret(view, 1);
+    StdoutCapture quiet;
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(&view, "b");
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(model(), (QList<DoingLine> { { 0, false }, { 0, false }, { 1, false } }));
+    QTest::keyClicks(&view, "c");
+    EXPECT_EQ(content->fileData(), documentFile("- a\n- b\n    - c"));
+}
+
+// The task under the caret, and how often the view tells that it left it open for the open tasks
+// below it.
+struct ToggleCase
+{
+    const char *name;
+    QString doing;
+    int line;
+    QList<bool> completed;
+    int refused;
+};
+
+using ToggleTest = DoingTextViewTable<ToggleCase>;
+
+TEST_P(ToggleTest, CtrlShiftXCompletesOrReopensInPlace)
+{
+    load(GetParam().doing);
+    const ToggleCase &c = GetParam();
+    const QList<ListItem> before = lines();
+    selectLines(c.line, c.line);
+    QSignalSpy refused(&view, &DoingTextView::completionRefused);
+    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    QList<bool> completed;
+    QList<bool> modelCompleted;
+    for (qsizetype i = 0; i < lines().size(); ++i) {
+        completed.append(lines()[i].completed);
+        modelCompleted.append(model()[i].complete);
+    }
+    EXPECT_EQ(completed, c.completed);
+    EXPECT_EQ(modelCompleted, c.completed);
+    EXPECT_EQ(refused.count(), c.refused);
+    EXPECT_EQ(caret(), view.rangeOfLine(c.line).location + 1);
+    StdoutCapture quiet;
+    QTest::keySequence(&view, QKeySequence::Undo);
+    EXPECT_EQ(lines(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ToggleTest,
+    ::testing::Values(
+        ToggleCase { "ReopensACompletedTask", "- a\n    - ~~b~~", 1, { false, false }, 0 },
+        ToggleCase { "CompletesAnOpenTask", "- a\n    - b", 1, { false, true }, 0 },
+        ToggleCase { "NotWithOpenTasksBelow", threeDeep, 0, { false, false, false }, 1 },
+        ToggleCase { "ReopensWithOpenTasksBelow", "- ~~a~~\n    - b\n        - c", 0,
+            { false, false, false }, 0 }),
     caseName);
 
 TEST_F(DoingTextViewTest, ShiftReturnOnABlankLastLineGivesItUp)
@@ -225,7 +356,8 @@ TEST_P(PasteTest, FlattensLineFeeds)
 
 INSTANTIATE_TEST_SUITE_P(Clipboards, PasteTest,
     ::testing::Values(PasteCase { "LineFeeds", "a\nb\nc", "a; b; c" },
-        PasteCase { "CarriageReturnAndLineFeed", "x\r\ny", "x\r; y" }),
+        PasteCase { "CarriageReturnAndLineFeed", "x\r\ny", "x\r; y" },
+        PasteCase { "ATabStaysText", "a\tb", "a\tb" }),
     caseName);
 
 TEST_F(DoingTextViewTest, RemovingALineBreakReflowsWithinTheSameUndoStep)

@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -206,6 +207,43 @@ TEST_F(LazyDocumentLayoutTest, ARightToLeftLineIsAlignedToTheRight)
     EXPECT_NEAR(rtl.naturalTextRect().right(), rtl.x() + rtl.width(), 1.0);
     EXPECT_NEAR(ltr.naturalTextRect().left(), ltr.x(), 1.0);
     EXPECT_GT(rtl.naturalTextRect().left(), ltr.naturalTextRect().left() + 1.0);
+}
+
+// A narrower page that leaves every block as high as it was still makes the document narrower:
+// the view drops a horizontal scroll bar it would otherwise keep below the text.
+TEST_F(LazyDocumentLayoutTest, ANewPageWidthIsToldWhenNoHeightChanges)
+{
+    show(QStringLiteral("short\n").repeated(50));
+    QSignalSpy sized(layout(), &QAbstractTextDocumentLayout::documentSizeChanged);
+    const qreal height = layout()->documentSize().height();
+    view.resize(300, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sized.count() > 0; }, 5000));
+    EXPECT_EQ(layout()->documentSize().width(), view.viewport()->width());
+    EXPECT_EQ(layout()->documentSize().height(), height);
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+}
+
+// A zoom makes the indents and the space between blocks as much larger as it makes the font.
+TEST_F(LazyDocumentLayoutTest, AScaleGrowsIndentsAndSpacing)
+{
+    show("plain\nindented\nlast");
+    QTextCursor(document.findBlockByNumber(1)).setBlockFormat(paragraphFormat(2 * indentWidth));
+    const auto expectGeometry = [this](qreal scale) {
+        const QTextBlock indented = document.findBlockByNumber(1);
+        const QRectF first = layout()->blockBoundingRect(document.firstBlock());
+        layout()->blockBoundingRect(indented);
+        const qreal lineHeight = document.firstBlock().layout()->lineAt(0).height();
+        EXPECT_EQ(
+            indented.layout()->lineAt(0).x() - document.documentMargin(), 2 * indentWidth * scale);
+        // Heights are kept in whole pixels.
+        EXPECT_NEAR(first.height() - lineHeight, paragraphSpacing * scale, 1.0);
+    };
+    expectGeometry(1.0);
+    auto *lazy = LazyDocumentLayout::of(&document);
+    lazy->setScale(2.0);
+    expectGeometry(2.0);
+    lazy->setScale(1.0);
+    expectGeometry(1.0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "caret.h"
 #include "content/content.h"
+#include "editors/lazydocumentlayout.h"
 #include "editors/textview.h"
 #include "fixtures.h"
 #include "printers.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -207,6 +209,56 @@ TEST_F(TextViewTest, SelectingWithTheMouseReportsNoTextChange)
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, end);
     ASSERT_TRUE(view.textCursor().hasSelection());
     EXPECT_EQ(changed.count(), 0);
+}
+
+// As in text editors: Shift+Tab takes a tab off the start of each selected line, in one undo
+// step, and the focus stays in the pane, where the next key goes.
+TEST_F(TextViewTest, ShiftTabTakesATabOffTheLinesAndKeepsTheFocus)
+{
+    show("\ta\n\tb\nc\td");
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    placeCaret(view, view.document()->characterCount() - 1, 1);
+    QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(text(), "a\nb\nc\td");
+    QTest::keyClick(&view, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(text(), "a\nb\nc\td");
+    EXPECT_TRUE(view.hasFocus());
+    QTest::keySequence(&view, QKeySequence::Undo);
+    EXPECT_EQ(text(), "\ta\n\tb\nc\td");
+    placeCaret(view, 0);
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_EQ(text(), "\t\ta\n\tb\nc\td");
+    EXPECT_TRUE(view.hasFocus());
+}
+
+// No band below the text: scrolled to the end, by the keys or the scroll bar, the view shows
+// the last line whole at its bottom edge.
+TEST_F(TextViewTest, TheLastLineScrollsWhollyIntoSight)
+{
+    show(QStringLiteral("a line of the notes\n").repeated(300) + QStringLiteral("the last line"));
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRect inside = view.contentsRect();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view.viewport()->geometry().bottom() == inside.bottom(); }, 5000));
+    EXPECT_EQ(view.viewport()->geometry().top(), inside.top() + 60);
+    QScrollBar *bar = view.verticalScrollBar();
+    const QTextBlock last = view.document()->lastBlock();
+    const auto lastLineShown = [&] {
+        const QRectF line = LazyDocumentLayout::of(view.document())
+                                ->blockBoundingRect(last)
+                                .translated(0, -bar->value());
+        return line.top() >= 0 && line.bottom() <= view.viewport()->height();
+    };
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor(lastLineShown, 5000));
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(QTest::qWaitFor(lastLineShown, 5000));
 }
 
 } // namespace
