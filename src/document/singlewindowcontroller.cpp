@@ -2,6 +2,7 @@
 #include "singlewindowcontroller.h"
 
 #include "crash/crashreporter.h"
+#include "find/findbar.h"
 #include "focusreturn.h"
 #include "refusedmenuguard.h"
 #include "settingskeys.h"
@@ -33,6 +34,10 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
     FocusReturn::onTrigger(
         m_ui->keyboardShortcutsAction, view, [view] { view->keyboardShortcurts(); });
     setUpEditActions();
+    auto *findBar = new FindBar(view, this);
+    m_ui->paneLayout->addWidget(findBar);
+    m_ui->editMenu->addSeparator();
+    m_ui->editMenu->addActions(findBar->menuActions());
     setUpCrashReportsAction(settings);
     new RefusedMenuGuard(m_ui->menuBar);
     m_ui->panes->setSizes({ 1, 1, 1 });

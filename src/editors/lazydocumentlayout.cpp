@@ -93,6 +93,12 @@ void LazyDocumentLayout::setOverlayFormats(const OverlayFormats &formats)
     emit update();
 }
 
+void LazyDocumentLayout::setUnderlayFormats(const OverlayFormats &formats)
+{
+    m_underlayFormats = formats;
+    emit update();
+}
+
 QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(
     const QTextBlock &block, int from, int to) const
 {
@@ -377,12 +383,13 @@ void LazyDocumentLayout::drawBlock(
 {
     QTextLayout *layout = block.layout();
     const QPointF offset = layout->position();
+    const auto [from, to] = shownCharacters(block, context.clip.translated(-offset));
+    fillUnderlays(painter, block, from, to);
     painter->setPen(context.palette.color(QPalette::Text));
     // Overlays go with the drawing, not the layout: formats given to a block's layout count as a
     // change of the block, which the next edit would tell of as its own.
     layout->draw(painter, QPointF(),
-        shownOverlays(block, context.clip.translated(-offset)) + selectionsIn(context, block),
-        context.clip);
+        overlayFormatsOf(block, from, to) + selectionsIn(context, block), context.clip);
     const int start = block.position();
     const int cursor = context.cursorPosition;
     const bool preedit = cursor < -1 && !layout->preeditAreaText().isEmpty();
@@ -392,8 +399,9 @@ void LazyDocumentLayout::drawBlock(
     }
 }
 
-// Only the overlays on the lines in sight: drawing goes over the lines once for each range given.
-QList<QTextLayout::FormatRange> LazyDocumentLayout::shownOverlays(
+// The characters of the lines in sight, from one up to another: only their overlays are drawn, as
+// drawing goes over the lines once for each range given.
+std::pair<int, int> LazyDocumentLayout::shownCharacters(
     const QTextBlock &block, const QRectF &clip) const
 {
     const QTextLayout *layout = block.layout();
@@ -407,7 +415,32 @@ QList<QTextLayout::FormatRange> LazyDocumentLayout::shownOverlays(
             to = qMax(to, line.textStart() + line.textLength());
         }
     }
-    return overlayFormatsOf(block, from, to);
+    return { from, to };
+}
+
+// A background filled line by line costs little however many there are; as a format given to the
+// drawing of the text, each would draw its lines once more. The ranges come in order.
+void LazyDocumentLayout::fillUnderlays(
+    QPainter *painter, const QTextBlock &block, int from, int to) const
+{
+    if (!m_underlayFormats || from >= to)
+        return;
+    const QList<QTextLayout::FormatRange> ranges = m_underlayFormats(block, from, to);
+    const QTextLayout *layout = block.layout();
+    qsizetype first = 0;
+    for (int i = 0; i < layout->lineCount() && first < ranges.size(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const int lineStart = line.textStart();
+        const int lineEnd = lineStart + line.textLength();
+        while (first < ranges.size() && ranges[first].start + ranges[first].length <= lineStart)
+            ++first;
+        for (qsizetype r = first; r < ranges.size() && ranges[r].start < lineEnd; ++r) {
+            const qreal left = line.cursorToX(qMax(ranges[r].start, lineStart));
+            const qreal right = line.cursorToX(qMin(ranges[r].start + ranges[r].length, lineEnd));
+            const QRectF rect(qMin(left, right), line.y(), qAbs(right - left), line.height());
+            painter->fillRect(rect.translated(layout->position()), ranges[r].format.background());
+        }
+    }
 }
 
 QList<QTextLayout::FormatRange> LazyDocumentLayout::selectionsIn(

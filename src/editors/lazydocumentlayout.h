@@ -38,6 +38,10 @@ public:
     /// Draws `formats` over each block from now on.
     void setOverlayFormats(const OverlayFormats &formats);
 
+    /// Fills the backgrounds of `formats` behind each block's text from now on, such as the
+    /// matches of a search; nothing else of them is drawn.
+    void setUnderlayFormats(const OverlayFormats &formats);
+
     /// The formats drawn over a block's characters from `from` up to `to`.
     QList<QTextLayout::FormatRange> overlayFormatsOf(
         const QTextBlock &block, int from = 0, int to = INT_MAX) const;
@@ -94,8 +98,8 @@ private:
     QTextBlock blockAt(qreal y) const;
     void tellMeasured(const QTextBlock &block, int before) const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
-    QList<QTextLayout::FormatRange> shownOverlays(
-        const QTextBlock &block, const QRectF &clip) const;
+    std::pair<int, int> shownCharacters(const QTextBlock &block, const QRectF &clip) const;
+    void fillUnderlays(QPainter *painter, const QTextBlock &block, int from, int to) const;
     QList<QTextLayout::FormatRange> selectionsIn(
         const PaintContext &context, const QTextBlock &block) const;
     int cursorWidth() const;
@@ -109,6 +113,7 @@ private:
     // Every block is to be measured again when the metrics or the unit no longer hold.
     bool m_remeasure = false;
     OverlayFormats m_overlayFormats;
+    OverlayFormats m_underlayFormats;
     // While drawing, a changed height is told afterwards, so that the view does not scroll
     // in the middle of a paint.
     mutable bool m_drawing = false;

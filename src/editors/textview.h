@@ -43,6 +43,11 @@ public:
     /// Moves the selection to the clipboard.
     void cutSelection();
 
+    /// Replaces each of `ranges`, which come in order and do not overlap, by `text`, as one undo
+    /// step that the pane repairs as it does a typed edit. Each replacement takes the format of
+    /// the first character it replaces, so that a completed line stays completed.
+    void replaceRanges(const QList<TextRange> &ranges, const QString &text);
+
 signals:
     /// Esc was pressed, with or without modifiers: the application should hide.
     void hideRequested();
