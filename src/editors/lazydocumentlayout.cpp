@@ -418,15 +418,19 @@ std::pair<int, int> LazyDocumentLayout::shownCharacters(
     return { from, to };
 }
 
-// A background filled line by line costs little however many there are; as a format given to the
-// drawing of the text, each would draw its lines once more. The ranges come in order.
+// Backgrounds filled rectangle by rectangle, together, cost little however many there are; as
+// formats given to the drawing of the text, each would draw its lines once more. The ranges come
+// in order, and share one colour.
 void LazyDocumentLayout::fillUnderlays(
     QPainter *painter, const QTextBlock &block, int from, int to) const
 {
     if (!m_underlayFormats || from >= to)
         return;
     const QList<QTextLayout::FormatRange> ranges = m_underlayFormats(block, from, to);
+    if (ranges.isEmpty())
+        return;
     const QTextLayout *layout = block.layout();
+    QList<QRect> rects;
     qsizetype first = 0;
     for (int i = 0; i < layout->lineCount() && first < ranges.size(); ++i) {
         const QTextLine line = layout->lineAt(i);
@@ -438,9 +442,14 @@ void LazyDocumentLayout::fillUnderlays(
             const qreal left = line.cursorToX(qMax(ranges[r].start, lineStart));
             const qreal right = line.cursorToX(qMin(ranges[r].start + ranges[r].length, lineEnd));
             const QRectF rect(qMin(left, right), line.y(), qAbs(right - left), line.height());
-            painter->fillRect(rect.translated(layout->position()), ranges[r].format.background());
+            rects.append(rect.translated(layout->position()).toAlignedRect());
         }
     }
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ranges.first().format.background());
+    painter->drawRects(rects.constData(), int(rects.size()));
+    painter->restore();
 }
 
 QList<QTextLayout::FormatRange> LazyDocumentLayout::selectionsIn(

@@ -38,6 +38,17 @@ QToolButton *toolButton(Qt::ArrowType arrow, const QString &tip, QWidget *parent
     return button;
 }
 
+// The selection's colour, faded into the page: opaque, as a fill that blends costs much more when
+// many matches are in sight.
+QColor highlightColor(const QPalette &palette)
+{
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    const auto mix = [](int over, int under) { return (3 * over + 7 * under) / 10; };
+    return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+        mix(highlight.blue(), base.blue()));
+}
+
 } // namespace
 
 FindBar::FindBar(SingleViewController *view, QWidget *parent)
@@ -370,12 +381,10 @@ void FindBar::highlight(bool shown)
     auto *layout = LazyDocumentLayout::of(m_pane->document());
     if (!shown || query().isEmpty())
         return layout->setUnderlayFormats({});
-    QColor color = palette().color(QPalette::Highlight);
-    color.setAlphaF(0.3);
-    layout->setUnderlayFormats(
-        [query = query(), brush = QBrush(color)](const QTextBlock &block, int from, int to) {
-            return matchHighlights(block, from, to, query, brush);
-        });
+    const QBrush brush(highlightColor(palette()));
+    layout->setUnderlayFormats([query = query(), brush](const QTextBlock &block, int from, int to) {
+        return matchHighlights(block, from, to, query, brush);
+    });
 }
 
 void FindBar::showStatus()

@@ -49,20 +49,25 @@ void LineSearch::forEachLine(const std::function<bool(const QString &, int)> &vi
 }
 
 // Lines wholly before `from` are only looked at until the first match of all is known, which is
-// the answer when none follows `from`.
+// the answer when none follows `from`; each line after it is searched once.
 std::optional<LineSearchHit> LineSearch::findForward(int from) const
 {
     const int length = int(m_query.text.size());
     std::optional<LineSearchHit> first;
     std::optional<LineSearchHit> next;
     forEachLine([&](const QString &text, int position) {
-        if (const qsizetype start = first ? -1 : findInText(text, m_query); start >= 0)
-            first = LineSearchHit { { position + int(start), length }, true };
+        const auto hit = [&](qsizetype start, bool wrapped) {
+            return LineSearchHit { { position + int(start), length }, wrapped };
+        };
+        if (position < from && !first) {
+            if (const qsizetype start = findInText(text, m_query); start >= 0)
+                first = hit(start, true);
+        }
         if (position + int(text.size()) < from)
             return true;
         const qsizetype start = findInText(text, m_query, qMax(0, from - position));
         if (start >= 0)
-            next = LineSearchHit { { position + int(start), length }, false };
+            next = hit(start, false);
         return start < 0;
     });
     return next ? next : first;
