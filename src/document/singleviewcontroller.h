@@ -9,6 +9,7 @@
 #include <QUrl>
 
 class Content;
+class QAction;
 class DoingTextView;
 class QMenu;
 class QSettings;
