@@ -33,6 +33,9 @@ constexpr int checkedWordLength = 16 * 1024;
 // the document's line counts; a taller document keeps its heights in units of several pixels.
 constexpr qint64 heightLimit = INT_MAX / 4;
 
+// The blocks whose backgrounds are kept, at most: more than several pages of short lines.
+constexpr qsizetype keptUnderlayBlocks = 1024;
+
 // The page width when the document has none: lines are not wrapped.
 constexpr qreal unwrappedWidth = qreal(INT_MAX) / 4;
 
@@ -96,6 +99,7 @@ void LazyDocumentLayout::setOverlayFormats(const OverlayFormats &formats)
 void LazyDocumentLayout::setUnderlayFormats(const OverlayFormats &formats)
 {
     m_underlayFormats = formats;
+    m_underlays.clear();
     emit update();
 }
 
@@ -239,6 +243,7 @@ void LazyDocumentLayout::ensureLaidOut(const QTextBlock &block) const
 
 bool LazyDocumentLayout::layOut(const QTextBlock &block) const
 {
+    m_underlays.remove(block.fragmentIndex());
     QTextLayout *layout = block.layout();
     layout->setPosition(QPointF(0, top(block)));
     layout->setTextOption(textOption(block));
@@ -418,19 +423,42 @@ std::pair<int, int> LazyDocumentLayout::shownCharacters(
     return { from, to };
 }
 
-// Backgrounds filled rectangle by rectangle, together, cost little however many there are; as
-// formats given to the drawing of the text, each would draw its lines once more. The ranges come
-// in order, and share one colour.
+// Backgrounds filled together, as whole pixels, cost little however many there are; as formats
+// given to the drawing of the text, each would draw its lines once more. Where they are is found
+// once for each block as it is laid out, as finding it takes longer than filling them.
 void LazyDocumentLayout::fillUnderlays(
     QPainter *painter, const QTextBlock &block, int from, int to) const
 {
     if (!m_underlayFormats || from >= to)
         return;
-    const QList<QTextLayout::FormatRange> ranges = m_underlayFormats(block, from, to);
-    if (ranges.isEmpty())
+    const Underlays &underlays = underlaysOf(block, from, to);
+    if (underlays.rects.isEmpty())
         return;
+    // The pen and the brush are set anew for the text, and a save of the whole state would cost
+    // more than the fills.
+    const QPointF offset = block.layout()->position();
+    painter->translate(offset);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(underlays.brush);
+    painter->drawRects(underlays.rects.constData(), int(underlays.rects.size()));
+    painter->setBrush(Qt::NoBrush);
+    painter->translate(-offset);
+}
+
+// The formats come in order, and share one colour.
+const LazyDocumentLayout::Underlays &LazyDocumentLayout::underlaysOf(
+    const QTextBlock &block, int from, int to) const
+{
+    const auto kept = m_underlays.constFind(block.fragmentIndex());
+    if (kept != m_underlays.cend() && kept->from == from && kept->to == to)
+        return *kept;
+    // Only the blocks in sight need theirs; a pane scrolled far keeps no more than a few pages.
+    if (m_underlays.size() >= keptUnderlayBlocks)
+        m_underlays.clear();
+    const QList<QTextLayout::FormatRange> ranges = m_underlayFormats(block, from, to);
+    Underlays &underlays = m_underlays[block.fragmentIndex()];
+    underlays = { from, to, ranges.isEmpty() ? QBrush() : ranges.first().format.background(), {} };
     const QTextLayout *layout = block.layout();
-    QList<QRect> rects;
     qsizetype first = 0;
     for (int i = 0; i < layout->lineCount() && first < ranges.size(); ++i) {
         const QTextLine line = layout->lineAt(i);
@@ -442,14 +470,10 @@ void LazyDocumentLayout::fillUnderlays(
             const qreal left = line.cursorToX(qMax(ranges[r].start, lineStart));
             const qreal right = line.cursorToX(qMin(ranges[r].start + ranges[r].length, lineEnd));
             const QRectF rect(qMin(left, right), line.y(), qAbs(right - left), line.height());
-            rects.append(rect.translated(layout->position()).toAlignedRect());
+            underlays.rects.append(rect.toAlignedRect());
         }
     }
-    painter->save();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(ranges.first().format.background());
-    painter->drawRects(rects.constData(), int(rects.size()));
-    painter->restore();
+    return underlays;
 }
 
 QList<QTextLayout::FormatRange> LazyDocumentLayout::selectionsIn(

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -65,6 +67,16 @@ protected:
     void documentChanged(int position, int charsRemoved, int charsAdded) override;
 
 private:
+    // The backgrounds filled behind a block's characters from one up to another, within the
+    // block's layout, kept until the block is laid out anew or the formats change.
+    struct Underlays
+    {
+        int from = 0;
+        int to = 0;
+        QBrush brush;
+        QList<QRect> rects;
+    };
+
     // What the layout of every block depends on, besides the block itself.
     struct Metrics
     {
@@ -100,6 +112,7 @@ private:
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
     std::pair<int, int> shownCharacters(const QTextBlock &block, const QRectF &clip) const;
     void fillUnderlays(QPainter *painter, const QTextBlock &block, int from, int to) const;
+    const Underlays &underlaysOf(const QTextBlock &block, int from, int to) const;
     QList<QTextLayout::FormatRange> selectionsIn(
         const PaintContext &context, const QTextBlock &block) const;
     int cursorWidth() const;
@@ -114,6 +127,8 @@ private:
     bool m_remeasure = false;
     OverlayFormats m_overlayFormats;
     OverlayFormats m_underlayFormats;
+    // By the block's fragment index, which stays the block's while it exists.
+    mutable QHash<int, Underlays> m_underlays;
     // While drawing, a changed height is told afterwards, so that the view does not scroll
     // in the middle of a paint.
     mutable bool m_drawing = false;

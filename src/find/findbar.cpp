@@ -391,7 +391,9 @@ void FindBar::showStatus()
 {
     QStringList parts { m_countText, m_wrapText, m_replacedText };
     parts.removeAll(QString());
-    m_status->setText(parts.join(QStringLiteral(" · ")));
+    // Each key typed in the pane says "Counting..." again, which is no news to show.
+    if (const QString status = parts.join(QStringLiteral(" · ")); status != m_status->text())
+        m_status->setText(status);
 }
 
 // The lines of the pane's document, from the line mirror that the document's content keeps; the

@@ -156,6 +156,23 @@ TEST_F(FindBarTest, EveryMatchInSightIsHighlighted)
     EXPECT_NE(shown, plain);
 }
 
+// The places of the highlights are kept between paints; an edit moves them as a fresh search would.
+TEST_F(FindBarTest, HighlightsFollowAnEdit)
+{
+    find(Pane::Distractions, "plan");
+    QWidget *viewport = pane(Pane::Distractions)->viewport();
+    const QImage before = viewport->grab().toImage();
+    // As long as before, so that only the text tells the two apart.
+    QTextCursor edit(content.distractionsString());
+    edit.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 6);
+    edit.insertText("plan a");
+    const QImage edited = viewport->grab().toImage();
+    bar()->findChildren<QCheckBox *>().at(0)->setChecked(true);
+    bar()->findChildren<QCheckBox *>().at(0)->setChecked(false);
+    EXPECT_NE(edited, before);
+    EXPECT_EQ(edited, viewport->grab().toImage());
+}
+
 struct ReplaceAllCase
 {
     const char *name;
