@@ -46,7 +46,8 @@ struct FindWindow
         pane()->setFocus();
         pane()->moveCursor(QTextCursor::Start);
         bar()->openFind();
-        bar()->findChild<QLineEdit *>()->setText(text);
+        QTest::keyClicks(bar()->findChild<QLineEdit *>(), text);
+        settle();
         bar()->findNext();
         settle();
         pane()->setFocus();
@@ -159,8 +160,8 @@ void typedWithTheBarClosed(benchmark::State &state)
 
 BENCHMARK(findNext)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
 BENCHMARK(plainFind)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
-BENCHMARK(typedWithTheBarClosed)->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.2);
-BENCHMARK(typedWithTheBarOpen)->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.2);
+BENCHMARK(typedWithTheBarClosed)->Unit(benchmark::kMicrosecond)->Repetitions(15)->MinTime(0.2);
+BENCHMARK(typedWithTheBarOpen)->Unit(benchmark::kMicrosecond)->Repetitions(15)->MinTime(0.2);
 
 // The matches that the crowded pane shows.
 qint64 matchesInSight()
