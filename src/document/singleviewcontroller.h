@@ -12,6 +12,7 @@
 #include <utility>
 
 class Content;
+class QAction;
 class DoingTextView;
 class QMenu;
 class QSettings;

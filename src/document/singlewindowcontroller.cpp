@@ -5,6 +5,7 @@
 #include "briefnotice.h"
 #include "crash/crashreporter.h"
 #include "editors/zoom.h"
+#include "find/findbar.h"
 #include "focusreturn.h"
 #include "refusedmenuguard.h"
 #include "settingskeys.h"
@@ -46,6 +47,10 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
         m_ui->keyboardShortcutsAction, view, [view] { view->keyboardShortcurts(); });
     setUpEditActions();
     setUpViewActions(settings);
+    auto *findBar = new FindBar(view, this);
+    m_ui->paneLayout->addWidget(findBar);
+    m_ui->editMenu->addSeparator();
+    m_ui->editMenu->addActions(findBar->menuActions());
     setUpCrashReportsAction(settings);
     new RefusedMenuGuard(m_ui->menuBar);
     m_ui->panes->setSizes({ 1, 1, 1 });

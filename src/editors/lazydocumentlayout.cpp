@@ -33,6 +33,9 @@ constexpr int checkedWordLength = 16 * 1024;
 // the document's line counts; a taller document keeps its heights in units of several pixels.
 constexpr qint64 heightLimit = INT_MAX / 4;
 
+// The blocks whose backgrounds are kept, at most: more than several pages of short lines.
+constexpr qsizetype keptUnderlayBlocks = 1024;
+
 // The page width when the document has none: lines are not wrapped.
 constexpr qreal unwrappedWidth = qreal(INT_MAX) / 4;
 
@@ -97,6 +100,13 @@ void LazyDocumentLayout::setScale(qreal scale)
 {
     m_scale = scale;
     scheduleRemeasure();
+}
+
+void LazyDocumentLayout::setUnderlayFormats(const OverlayFormats &formats)
+{
+    m_underlayFormats = formats;
+    m_underlays.clear();
+    emit update();
 }
 
 QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(
@@ -241,6 +251,7 @@ void LazyDocumentLayout::ensureLaidOut(const QTextBlock &block) const
 
 bool LazyDocumentLayout::layOut(const QTextBlock &block) const
 {
+    m_underlays.remove(block.fragmentIndex());
     QTextLayout *layout = block.layout();
     layout->setPosition(QPointF(0, top(block)));
     layout->setTextOption(textOption(block));
@@ -389,12 +400,13 @@ void LazyDocumentLayout::drawBlock(
 {
     QTextLayout *layout = block.layout();
     const QPointF offset = layout->position();
+    const auto [from, to] = shownCharacters(block, context.clip.translated(-offset));
+    fillUnderlays(painter, block, from, to);
     painter->setPen(context.palette.color(QPalette::Text));
     // Overlays go with the drawing, not the layout: formats given to a block's layout count as a
     // change of the block, which the next edit would tell of as its own.
     layout->draw(painter, QPointF(),
-        shownOverlays(block, context.clip.translated(-offset)) + selectionsIn(context, block),
-        context.clip);
+        overlayFormatsOf(block, from, to) + selectionsIn(context, block), context.clip);
     const int start = block.position();
     const int cursor = context.cursorPosition;
     const bool preedit = cursor < -1 && !layout->preeditAreaText().isEmpty();
@@ -404,8 +416,9 @@ void LazyDocumentLayout::drawBlock(
     }
 }
 
-// Only the overlays on the lines in sight: drawing goes over the lines once for each range given.
-QList<QTextLayout::FormatRange> LazyDocumentLayout::shownOverlays(
+// The characters of the lines in sight, from one up to another: only their overlays are drawn, as
+// drawing goes over the lines once for each range given.
+std::pair<int, int> LazyDocumentLayout::shownCharacters(
     const QTextBlock &block, const QRectF &clip) const
 {
     const QTextLayout *layout = block.layout();
@@ -419,7 +432,60 @@ QList<QTextLayout::FormatRange> LazyDocumentLayout::shownOverlays(
             to = qMax(to, line.textStart() + line.textLength());
         }
     }
-    return overlayFormatsOf(block, from, to);
+    return { from, to };
+}
+
+// Backgrounds filled together, as whole pixels, cost little however many there are; as formats
+// given to the drawing of the text, each would draw its lines once more. Where they are is found
+// once for each block as it is laid out, as finding it takes longer than filling them.
+void LazyDocumentLayout::fillUnderlays(
+    QPainter *painter, const QTextBlock &block, int from, int to) const
+{
+    if (!m_underlayFormats || from >= to)
+        return;
+    const Underlays &underlays = underlaysOf(block, from, to);
+    if (underlays.rects.isEmpty())
+        return;
+    // The pen and the brush are set anew for the text, and a save of the whole state would cost
+    // more than the fills.
+    const QPointF offset = block.layout()->position();
+    painter->translate(offset);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(underlays.brush);
+    painter->drawRects(underlays.rects.constData(), int(underlays.rects.size()));
+    painter->setBrush(Qt::NoBrush);
+    painter->translate(-offset);
+}
+
+// The formats come in order, and share one colour.
+const LazyDocumentLayout::Underlays &LazyDocumentLayout::underlaysOf(
+    const QTextBlock &block, int from, int to) const
+{
+    const auto kept = m_underlays.constFind(block.fragmentIndex());
+    if (kept != m_underlays.cend() && kept->from == from && kept->to == to)
+        return *kept;
+    // Only the blocks in sight need theirs; a pane scrolled far keeps no more than a few pages.
+    if (m_underlays.size() >= keptUnderlayBlocks)
+        m_underlays.clear();
+    const QList<QTextLayout::FormatRange> ranges = m_underlayFormats(block, from, to);
+    Underlays &underlays = m_underlays[block.fragmentIndex()];
+    underlays = { from, to, ranges.isEmpty() ? QBrush() : ranges.first().format.background(), {} };
+    const QTextLayout *layout = block.layout();
+    qsizetype first = 0;
+    for (int i = 0; i < layout->lineCount() && first < ranges.size(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const int lineStart = line.textStart();
+        const int lineEnd = lineStart + line.textLength();
+        while (first < ranges.size() && ranges[first].start + ranges[first].length <= lineStart)
+            ++first;
+        for (qsizetype r = first; r < ranges.size() && ranges[r].start < lineEnd; ++r) {
+            const qreal left = line.cursorToX(qMax(ranges[r].start, lineStart));
+            const qreal right = line.cursorToX(qMin(ranges[r].start + ranges[r].length, lineEnd));
+            const QRectF rect(qMin(left, right), line.y(), qAbs(right - left), line.height());
+            underlays.rects.append(rect.toAlignedRect());
+        }
+    }
+    return underlays;
 }
 
 QList<QTextLayout::FormatRange> LazyDocumentLayout::selectionsIn(

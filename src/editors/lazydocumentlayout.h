@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -41,6 +43,9 @@ public:
     /// Makes the blocks' indents and the space around them `scale` times as large as their
     /// formats say, as a zoom makes the font.
     void setScale(qreal scale);
+    /// Fills the backgrounds of `formats` behind each block's text from now on, such as the
+    /// matches of a search; nothing else of them is drawn.
+    void setUnderlayFormats(const OverlayFormats &formats);
 
     /// The formats drawn over a block's characters from `from` up to `to`.
     QList<QTextLayout::FormatRange> overlayFormatsOf(
@@ -65,6 +70,16 @@ protected:
     void documentChanged(int position, int charsRemoved, int charsAdded) override;
 
 private:
+    // The backgrounds filled behind a block's characters from one up to another, within the
+    // block's layout, kept until the block is laid out anew or the formats change.
+    struct Underlays
+    {
+        int from = 0;
+        int to = 0;
+        QBrush brush;
+        QList<QRect> rects;
+    };
+
     // What the layout of every block depends on, besides the block itself.
     struct Metrics
     {
@@ -100,8 +115,9 @@ private:
     QTextBlock blockAt(qreal y) const;
     void tellMeasured(const QTextBlock &block, int before) const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
-    QList<QTextLayout::FormatRange> shownOverlays(
-        const QTextBlock &block, const QRectF &clip) const;
+    std::pair<int, int> shownCharacters(const QTextBlock &block, const QRectF &clip) const;
+    void fillUnderlays(QPainter *painter, const QTextBlock &block, int from, int to) const;
+    const Underlays &underlaysOf(const QTextBlock &block, int from, int to) const;
     QList<QTextLayout::FormatRange> selectionsIn(
         const PaintContext &context, const QTextBlock &block) const;
     int cursorWidth() const;
@@ -116,6 +132,9 @@ private:
     bool m_remeasure = false;
     OverlayFormats m_overlayFormats;
     qreal m_scale = 1;
+    OverlayFormats m_underlayFormats;
+    // By the block's fragment index, which stays the block's while it exists.
+    mutable QHash<int, Underlays> m_underlays;
     // While drawing, a changed height is told afterwards, so that the view does not scroll
     // in the middle of a paint.
     mutable bool m_drawing = false;

@@ -117,6 +117,22 @@ void TextView::setZoom(Zoom *zoom)
     showAtZoom(zoom->factor());
 }
 
+void TextView::replaceRanges(const QList<TextRange> &ranges, const QString &text)
+{
+    const auto replace = [this, &ranges, &text] {
+        QTextCursor cursor(document());
+        // From the last on, so that the positions of those before stay as they were.
+        for (auto range = ranges.crbegin(); range != ranges.crend(); ++range) {
+            cursor.setPosition(range->location + qMin(range->length, 1));
+            const QTextCharFormat format = typingFormat(cursor.charFormat());
+            cursor.setPosition(range->location);
+            cursor.setPosition(range->location + range->length, QTextCursor::KeepAnchor);
+            insertVerbatim(cursor, text, format);
+        }
+    };
+    runUserEdit(replace, int(ranges.size() * text.count(u'\n')));
+}
+
 bool TextView::isReturnKey(const QKeyEvent &event)
 {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;

@@ -54,6 +54,11 @@ public:
     /// Shows the text at the zoom's size from now on, and turns it with Ctrl and the wheel.
     void setZoom(Zoom *zoom);
 
+    /// Replaces each of `ranges`, which come in order and do not overlap, by `text`, as one undo
+    /// step that the pane repairs as it does a typed edit. Each replacement takes the format of
+    /// the first character it replaces, so that a completed line stays completed.
+    void replaceRanges(const QList<TextRange> &ranges, const QString &text);
+
 signals:
     /// Esc was pressed, with or without modifiers: the application should hide.
     void hideRequested();
