@@ -68,8 +68,7 @@ FindBar::FindBar(SingleViewController *view, QWidget *parent)
     setUpFields();
     setUpActions();
     m_recount->setSingleShot(true);
-    m_recount->setInterval(recountDelay);
-    connect(m_recount, &QTimer::timeout, this, &FindBar::recount);
+    connect(m_recount, &QTimer::timeout, this, &FindBar::recountAfterPause);
     connect(m_search, &TextSearch::found, this, &FindBar::showHit);
     connect(m_search, &TextSearch::counted, this, &FindBar::showCount);
     connect(m_search, &TextSearch::allFound, this, &FindBar::replaceFound);
@@ -360,9 +359,22 @@ void FindBar::paneChanged()
         search(*m_pendingFind);
     if (replacing)
         m_search->findAll(lines(), query());
+    // The count waits for a pause in the typing. The timer is started once for it, not again at
+    // each key, which would cost a key more than all the rest the bar does for it.
+    m_lastChange.start();
+    if (m_recount->isActive())
+        return;
     m_countText = tr("Counting...");
     showStatus();
-    m_recount->start();
+    m_recount->start(recountDelay);
+}
+
+void FindBar::recountAfterPause()
+{
+    const qint64 paused = m_lastChange.elapsed();
+    if (paused < recountDelay)
+        return m_recount->start(int(recountDelay - paused));
+    recount();
 }
 
 // The selection is a match when a search of its line from its start finds it there.

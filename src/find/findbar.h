@@ -5,6 +5,7 @@
 #include "findquery.h"
 #include "linesearch.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <optional>
@@ -84,6 +85,7 @@ private:
     void step(bool backward);
     void search(const FindRequest &request);
     void recount();
+    void recountAfterPause();
     void showHit(const std::optional<LineSearchHit> &hit);
     void showCount(qint64 matches);
     void replaceFound(const QList<TextRange> &ranges);
@@ -97,6 +99,8 @@ private:
     TextView *m_pane;
     TextSearch *m_search;
     QTimer *m_recount;
+    // Since the last change of the pane, for the pause the count waits for.
+    QElapsedTimer m_lastChange;
     QLineEdit *m_findField;
     QLineEdit *m_replaceField;
     QCheckBox *m_matchCase;
