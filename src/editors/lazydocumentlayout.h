@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <array>
 #include <climits>
 #include <functional>
 
@@ -30,13 +31,16 @@ public:
     using OverlayFormats
         = std::function<QList<QTextLayout::FormatRange>(const QTextBlock &, int, int)>;
 
+    /// The overlays drawn over the text, each set on its own, lowest first.
+    enum class OverlayLayer { Links, Spelling, Count };
+
     explicit LazyDocumentLayout(QTextDocument *document);
 
     /// The layout of `document`, made and set first when it has another one or none.
     static LazyDocumentLayout *of(QTextDocument *document);
 
-    /// Draws `formats` over each block from now on.
-    void setOverlayFormats(const OverlayFormats &formats);
+    /// Draws `formats` over each block from now on, in place of those of the same layer.
+    void setOverlayFormats(const OverlayFormats &formats, OverlayLayer layer = OverlayLayer::Links);
 
     /// The formats drawn over a block's characters from `from` up to `to`.
     QList<QTextLayout::FormatRange> overlayFormatsOf(
@@ -108,7 +112,7 @@ private:
     int m_unit = 1;
     // Every block is to be measured again when the metrics or the unit no longer hold.
     bool m_remeasure = false;
-    OverlayFormats m_overlayFormats;
+    std::array<OverlayFormats, size_t(OverlayLayer::Count)> m_overlayFormats;
     // While drawing, a changed height is told afterwards, so that the view does not scroll
     // in the middle of a paint.
     mutable bool m_drawing = false;
