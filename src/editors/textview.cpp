@@ -62,6 +62,7 @@ void TextView::attachDocument(QTextDocument *document)
     document->setDefaultFont(paneFont());
     setDocument(document);
     followLayout();
+    emit documentAttached(document);
 }
 
 int TextView::currentLineIndex() const
@@ -101,6 +102,15 @@ void TextView::redoEdit()
 void TextView::cutSelection()
 {
     runUserEdit([this] { cut(); }, 0);
+}
+
+void TextView::replaceRange(const TextRange &range, const QString &text)
+{
+    QTextCursor selection(document());
+    selection.setPosition(range.location);
+    selection.setPosition(range.location + range.length, QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+    insertPlainText(text);
 }
 
 bool TextView::isReturnKey(const QKeyEvent &event)

@@ -43,6 +43,9 @@ public:
     /// Moves the selection to the clipboard.
     void cutSelection();
 
+    /// Replaces the characters of `range` with `text` as one edit of the user's, one undo step.
+    void replaceRange(const TextRange &range, const QString &text);
+
 signals:
     /// Esc was pressed, with or without modifiers: the application should hide.
     void hideRequested();
@@ -52,6 +55,9 @@ signals:
 
     /// An undone edit of this pane was done again.
     void redone();
+
+    /// The view shows another document, or the same again.
+    void documentAttached(QTextDocument *document);
 
     /// The pane's context menu is about to open at `position` of the viewport; items may be
     /// added to it.
