@@ -15,6 +15,9 @@
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
+#include "spelling/panespelling.h"
+#include "spelling/spellchecker.h"
+#include "spelling/spellingmenu.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -40,6 +43,7 @@ DocumentController::DocumentController(
           this))
     , m_countdown(new CountdownController(
           sharedCountdown, settings, &QDateTime::currentMSecsSinceEpoch, this))
+    , m_spelling(new SpellChecker(settings, &EnchantDictionary::installedLanguages, this))
 {
     connect(m_hotKeys, &PaneHotKeys::activated, this, &DocumentController::activatePane);
     connect(
@@ -323,8 +327,11 @@ void DocumentController::display(Document *document)
     document->setTimeLeft(m_countdown->titleTime());
     document->makeWindow(m_settings);
     connectMenu(document);
+    checkSpelling(document->window());
     if (!m_opensHidden)
         document->window()->show();
+    // After the window, so that it shows as soon as without spelling.
+    m_spelling->load();
     emit documentOpened(document);
 }
 
@@ -358,6 +365,13 @@ void DocumentController::connectMenu(Document *document)
     m_hotKeys->serveAlert(window->viewController());
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);
+}
+
+void DocumentController::checkSpelling(SingleWindowController *window)
+{
+    new SpellingMenu(window->editMenu(), m_spelling);
+    for (TextView *pane : window->findChildren<TextView *>())
+        new PaneSpelling(pane, m_spelling);
 }
 
 void DocumentController::showError(Document *document, const QString &message)
