@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How often the real program wakes when nobody uses it: its window shown and active with the
-// caret at rest, then hidden with Esc. A wake-up is a voluntary context switch of any of its
-// threads, as /proc counts them.
+// caret at rest and misspelled words underlined, then hidden with Esc. A wake-up is a voluntary
+// context switch of any of its threads, as /proc counts them.
 //
 // The program runs on a private Xvfb with a window manager, not on the offscreen platform:
 // there its window is truly the active one, its X connection's thread is counted too, and Esc
@@ -65,10 +65,10 @@ QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QString 
 void writeDocument(const QString &path)
 {
     FileSections sections;
-    sections.doing = { { 0, false, QStringLiteral("Write the summary for 25m") },
-        { 1, true, QStringLiteral("Find the figures") } };
-    sections.todo = { { 0, false, QStringLiteral("Call the printer") } };
-    sections.distractions = QStringLiteral("Look up the train times\n");
+    sections.doing = { { 0, false, QStringLiteral("Write the sumary for 25m") },
+        { 1, true, QStringLiteral("Find the figurs") } };
+    sections.todo = { { 0, false, QStringLiteral("Call the printr") } };
+    sections.distractions = QStringLiteral("Look up the trian times\n");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(encodeFile(sections));
@@ -159,11 +159,14 @@ bool measureIdle(const QTemporaryDir &home, const QString &display)
     const QString document = home.filePath(documentName);
     writeDocument(document);
     const QString log = home.filePath(QStringLiteral("quillfold.log"));
-    const auto fail = [&log](const char *why) {
+    const auto said = [&log] {
         QFile output(log);
         output.open(QIODevice::ReadOnly);
-        return reportUnmeasured(QString::fromLatin1(why) + QStringLiteral("; quillfold said:\n")
-            + QString::fromLocal8Bit(output.readAll()));
+        return QString::fromLocal8Bit(output.readAll());
+    };
+    const auto fail = [&said](const char *why) {
+        return reportUnmeasured(
+            QString::fromLatin1(why) + QStringLiteral("; quillfold said:\n") + said());
     };
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -175,6 +178,9 @@ bool measureIdle(const QTemporaryDir &home, const QString &display)
         || !waitFor([&] { return !(window = shownWindow(environment)).isEmpty(); })
         || !activate(environment, window))
         return fail("the window did not come up active");
+    // The program tells of the dictionary it checks with once it has loaded it.
+    if (!waitFor([&] { return said().contains(QStringLiteral("checking spelling in")); }))
+        return fail("spelling is not checked");
     const std::optional<double> blinks = wakeUpRate(program, "shown, caret blinking", blinking);
     if (!blinks || *blinks == 0)
         return fail("the caret did not blink: no pane of the window has the focus");
