@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "lazydocumentlayout.h"
 
-#include "overlayunderlines.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -390,9 +388,9 @@ void LazyDocumentLayout::drawBlock(
     QList<QTextLayout::FormatRange> underlines;
     for (const QTextLayout::FormatRange &range :
         shownOverlays(block, context.clip.translated(-offset)))
-        (underlinesOnly(range.format) ? underlines : formats).append(range);
+        (OverlayUnderlines::underlinesOnly(range.format) ? underlines : formats).append(range);
     layout->draw(painter, QPointF(), formats + selectionsIn(context, block), context.clip);
-    drawUnderlines(painter, *layout, document()->defaultFont(), underlines, context.clip);
+    m_underlines.draw(painter, *layout, document()->defaultFont(), underlines, context.clip);
     const int start = block.position();
     const int cursor = context.cursorPosition;
     const bool preedit = cursor < -1 && !layout->preeditAreaText().isEmpty();

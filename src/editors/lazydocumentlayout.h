@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "overlayunderlines.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextLayout>
@@ -117,4 +119,6 @@ private:
     // in the middle of a paint.
     mutable bool m_drawing = false;
     mutable bool m_sizeChangePending = false;
+    // Draws the overlays that only underline; it keeps what it measured from one draw to the next.
+    mutable OverlayUnderlines m_underlines;
 };

@@ -4,94 +4,34 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 
 namespace {
 
-// A spell-check underline is a wave, as the platform themes of Linux and Windows draw it.
 bool isWave(const QTextCharFormat &format)
 {
     const QTextCharFormat::UnderlineStyle style = format.underlineStyle();
     return style == QTextCharFormat::WaveUnderline || style == QTextCharFormat::SpellCheckUnderline;
 }
 
-// The width in pixels of one up and down of a wave `radius` high on either side of its middle.
-int wavePeriod(qreal radius)
+QPixmap waveStrip(const QColor &color, qreal radius, int period)
 {
-    return qCeil(qMax(qreal(4), radius * 4));
-}
-
-// A strip of whole periods of a wave `radius` high on either side of its middle.
-QPixmap waveTile(const QColor &color, qreal radius)
-{
-    const QString key = QStringLiteral("quillfold-wave-%1-%2").arg(color.rgba(), 0, 16).arg(radius);
-    QPixmap tile;
-    if (QPixmapCache::find(key, &tile))
-        return tile;
-    const int period = wavePeriod(radius);
     const qreal halfPeriod = period / qreal(2);
     const int width = qCeil(qreal(256) / period) * period;
-    tile = QPixmap(width, qCeil(2 * radius) + 1);
-    tile.fill(Qt::transparent);
+    QPixmap strip(width, qCeil(2 * radius) + 1);
+    strip.fill(Qt::transparent);
     QPainterPath path(QPointF(0, radius));
     for (qreal x = 0, up = -radius; x < width; x += halfPeriod, up = -up)
         path.quadTo(x + halfPeriod / 2, radius + up, x + halfPeriod, radius);
-    QPainter wave(&tile);
+    QPainter wave(&strip);
     wave.setRenderHint(QPainter::Antialiasing);
     wave.setPen(QPen(color, 1));
     wave.drawPath(path);
-    QPixmapCache::insert(key, tile);
-    return tile;
+    return strip;
 }
-
-// Draws underlines from the left to the right end of stretches, each in the colour of its
-// format or the pen's. A wave is copied from a strip of it made once for each colour, starting
-// where the strip is at the same place in its period, so that the waves of a line are in step.
-class UnderlinePainter
-{
-public:
-    UnderlinePainter(QPainter *painter, const QFont &font)
-        : m_painter(painter)
-        , m_metrics(font, painter->device())
-        , m_radius(qBound(qreal(1), m_metrics.underlinePos(), (m_metrics.descent() - 1) / 2))
-        , m_period(wavePeriod(m_radius))
-    {}
-
-    void draw(const QTextCharFormat &format, qreal left, qreal right, qreal baseline)
-    {
-        const QColor color = format.underlineColor().isValid() ? format.underlineColor()
-                                                               : m_painter->pen().color();
-        const qreal y = baseline + m_metrics.underlinePos();
-        if (!isWave(format)) {
-            const qreal thickness = qMax(qreal(1), m_metrics.lineWidth());
-            m_painter->fillRect(QRectF(left, y, right - left, thickness), color);
-            return;
-        }
-        if (color != m_waveColor) {
-            m_waveColor = color;
-            m_wave = waveTile(color, m_radius);
-        }
-        const int top = qRound(y - m_radius);
-        for (int x = qFloor(left), end = qCeil(right); x < end;) {
-            const int phase = ((x % m_period) + m_period) % m_period;
-            const int width = qMin(end - x, int(m_wave.width()) - phase);
-            m_painter->drawPixmap(x, top, m_wave, phase, 0, width, m_wave.height());
-            x += width;
-        }
-    }
-
-private:
-    QPainter *m_painter;
-    QFontMetricsF m_metrics;
-    qreal m_radius;
-    int m_period;
-    QColor m_waveColor;
-    QPixmap m_wave;
-};
 
 } // namespace
 
-bool underlinesOnly(const QTextCharFormat &format)
+bool OverlayUnderlines::underlinesOnly(const QTextCharFormat &format)
 {
     for (const int property : format.properties().keys()) {
         if (property != QTextFormat::TextUnderlineStyle && property != QTextFormat::FontUnderline
@@ -101,12 +41,12 @@ bool underlinesOnly(const QTextCharFormat &format)
     return format.underlineStyle() != QTextCharFormat::NoUnderline;
 }
 
-void drawUnderlines(QPainter *painter, const QTextLayout &layout, const QFont &font,
+void OverlayUnderlines::draw(QPainter *painter, const QTextLayout &layout, const QFont &font,
     const QList<QTextLayout::FormatRange> &ranges, const QRectF &clip)
 {
     if (ranges.isEmpty())
         return;
-    UnderlinePainter underline(painter, font);
+    measure(font, painter->device());
     const QPointF origin = layout.position();
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -122,7 +62,52 @@ void drawUnderlines(QPainter *painter, const QTextLayout &layout, const QFont &f
                 continue;
             const qreal a = line.cursorToX(from) + origin.x();
             const qreal b = line.cursorToX(to) + origin.x();
-            underline.draw(range.format, qMin(a, b), qMax(a, b), box.top() + line.ascent());
+            drawUnderline(painter, range.format, qMin(a, b), qMax(a, b), box.top() + line.ascent());
         }
+    }
+}
+
+void OverlayUnderlines::measure(const QFont &font, const QPaintDevice *device)
+{
+    const int dpi = device ? device->logicalDpiY() : 0;
+    if (font == m_font && dpi == m_dpi)
+        return;
+    m_font = font;
+    m_dpi = dpi;
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    m_underlinePosition = metrics.underlinePos();
+    m_lineWidth = qMax(qreal(1), metrics.lineWidth());
+    m_radius = qBound(qreal(1), m_underlinePosition, (metrics.descent() - 1) / 2);
+    m_period = qCeil(qMax(qreal(4), m_radius * 4));
+    m_waveColor = QColor();
+}
+
+void OverlayUnderlines::drawUnderline(
+    QPainter *painter, const QTextCharFormat &format, qreal left, qreal right, qreal baseline)
+{
+    const QColor color
+        = format.underlineColor().isValid() ? format.underlineColor() : painter->pen().color();
+    const qreal y = baseline + m_underlinePosition;
+    if (isWave(format))
+        drawWave(painter, color, left, right, y);
+    else
+        painter->fillRect(QRectF(left, y, right - left, m_lineWidth), color);
+}
+
+// The wave is copied from the strip piece by piece, each from where the strip is at the same
+// place in its period as the piece, so that the waves of a line are in step.
+void OverlayUnderlines::drawWave(
+    QPainter *painter, const QColor &color, qreal left, qreal right, qreal middle)
+{
+    if (color != m_waveColor) {
+        m_waveColor = color;
+        m_wave = waveStrip(color, m_radius, m_period);
+    }
+    const int top = qRound(middle - m_radius);
+    for (int x = qFloor(left), end = qCeil(right); x < end;) {
+        const int phase = ((x % m_period) + m_period) % m_period;
+        const int width = qMin(end - x, int(m_wave.width()) - phase);
+        painter->drawPixmap(x, top, m_wave, phase, 0, width, m_wave.height());
+        x += width;
     }
 }
