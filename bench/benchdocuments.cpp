@@ -34,6 +34,19 @@ QByteArray doingDocument(qsizetype size)
     return encodeFile(sections);
 }
 
+QByteArray misspelledDocument(qsizetype size)
+{
+    static const char16_t *const syllables[]
+        = { u"blo", u"rf", u"qua", u"zzi", u"mek", u"tra", u"vol", u"pu", u"snu", u"gh" };
+    FileSections sections;
+    for (qsizetype word = 0; sections.distractions.size() < size; ++word) {
+        for (qsizetype rest = word + 100; rest > 0; rest /= 10)
+            sections.distractions += QStringView(syllables[rest % 10]);
+        sections.distractions += word % 10 == 9 ? u'\n' : u' ';
+    }
+    return encodeFile(sections);
+}
+
 void readDocument(Content &content, QByteArray bytes)
 {
     if (const Result<> read = content.readFileData(std::move(bytes)); !read.ok())

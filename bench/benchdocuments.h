@@ -15,6 +15,10 @@ QByteArray generatedDocument(qsizetype size);
 /// third one completed.
 QByteArray doingDocument(qsizetype size);
 
+/// A document file of about `size` bytes whose Distractions are lines of made-up words, none
+/// of them in a dictionary.
+QByteArray misspelledDocument(qsizetype size);
+
 /// Fills `content` with a document file; a refused one ends the run, as nothing it measured
 /// would mean anything.
 void readDocument(Content &content, QByteArray bytes);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How often the real program wakes when nobody uses it: its window shown and active with the
-// caret at rest, then hidden with Esc; then hidden with a countdown running in the tray, and with
-// it paused. A wake-up is a voluntary context switch of any of its threads, as /proc counts them.
+// caret at rest and misspelled words underlined, then hidden with Esc; then hidden with a countdown
+// running in the tray, and with it paused. A wake-up is a voluntary context switch of any of its
+// threads, as /proc counts them.
 //
 // The program runs on a private Xvfb with a window manager, not on the offscreen platform:
 // there its window is truly the active one, its X connection's thread is counted too, and Esc
@@ -67,10 +68,10 @@ void writeDocument(const QString &path)
 {
     FileSections sections;
     // The duration starts the line, where a click at the line's start finds it.
-    sections.doing = { { 0, false, QStringLiteral("25m to write the summary") },
-        { 1, true, QStringLiteral("Find the figures") } };
-    sections.todo = { { 0, false, QStringLiteral("Call the printer") } };
-    sections.distractions = QStringLiteral("Look up the train times\n");
+    sections.doing = { { 0, false, QStringLiteral("25m to write the sumary") },
+        { 1, true, QStringLiteral("Find the figurs") } };
+    sections.todo = { { 0, false, QStringLiteral("Call the printr") } };
+    sections.distractions = QStringLiteral("Look up the trian times\n");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(encodeFile(sections));
@@ -172,11 +173,14 @@ bool measureIdle(const QTemporaryDir &home, const QString &display)
     const QString document = home.filePath(documentName);
     writeDocument(document);
     const QString log = home.filePath(QStringLiteral("quillfold.log"));
-    const auto fail = [&log](const char *why) {
+    const auto said = [&log] {
         QFile output(log);
         output.open(QIODevice::ReadOnly);
-        return reportUnmeasured(QString::fromLatin1(why) + QStringLiteral("; quillfold said:\n")
-            + QString::fromLocal8Bit(output.readAll()));
+        return QString::fromLocal8Bit(output.readAll());
+    };
+    const auto fail = [&said](const char *why) {
+        return reportUnmeasured(
+            QString::fromLatin1(why) + QStringLiteral("; quillfold said:\n") + said());
     };
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -188,6 +192,9 @@ bool measureIdle(const QTemporaryDir &home, const QString &display)
         || !waitFor([&] { return !(window = shownWindow(environment)).isEmpty(); })
         || !activate(environment, window))
         return fail("the window did not come up active");
+    // The program tells of the dictionary it checks with once it has loaded it.
+    if (!waitFor([&] { return said().contains(QStringLiteral("checking spelling in")); }))
+        return fail("spelling is not checked");
     const std::optional<double> blinks = wakeUpRate(program, "shown, caret blinking", blinking);
     if (!blinks || *blinks == 0)
         return fail("the caret did not blink: no pane of the window has the focus");
@@ -215,7 +222,7 @@ bool measureIdle(const QTemporaryDir &home, const QString &display)
         return waitFor([&] { return shownWindow(environment).isEmpty(); })
             && waitFor([&] { return settingsHold(settings, kept); });
     };
-    if (!steerHidden({ "mousemove", "--window", "WINDOW", "40", "36", "click", "1" }, "deadline="))
+    if (!steerHidden({ "mousemove", "--window", "WINDOW", "40", "116", "click", "1" }, "deadline="))
         return fail("a click on the link started no countdown");
     std::this_thread::sleep_for(settleHidden);
     const std::optional<double> counting = wakeUpRate(program, "hidden, countdown running");

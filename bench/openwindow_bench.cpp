@@ -3,13 +3,16 @@
 // the same file's text: the time in this process, and the peak memory of each in a process of
 // its own. A 10 MiB document against a QTextEdit; a 60 MiB one, and one whose Doing text is a
 // single 1 MiB line of words, against a QPlainTextEdit; one whose Doing text is a single 1 MiB
-// word against the document of the line of words, as the plain editors take minutes over it.
+// word against the document of the line of words, as the plain editors take minutes over it. And
+// the 10 MiB document with its spelling checked against without.
 #include "benchdocuments.h"
+#include "benchspelling.h"
 #include "document/dialogprompts.h"
 #include "document/document.h"
 #include "document/documentcontroller.h"
 #include "document/singlewindowcontroller.h"
 #include "hugedocuments.h"
+#include "spelling/spellchecker.h"
 #include "targetreporter.h"
 
 #include <QApplication>
@@ -61,6 +64,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The program's documents, with settings of their own.
+struct Opening
+{
+    QTemporaryDir settingsDir;
+    QSettings settings { settingsDir.filePath(QStringLiteral("settings.ini")),
+        QSettings::IniFormat };
+    DialogPrompts prompts;
+    DocumentController controller { &settings, &prompts };
+};
+
 // Opens the document in its window, paints it once and closes it again.
 void openDocumentWindow(DocumentController &controller, const QString &path)
 {
@@ -93,12 +106,33 @@ void openPlain(Baseline baseline, const QString &path)
 
 void openDocument(benchmark::State &state, const QString &path)
 {
-    QTemporaryDir settingsDir;
-    QSettings settings(settingsDir.filePath("settings.ini"), QSettings::IniFormat);
-    DialogPrompts prompts;
-    DocumentController controller(&settings, &prompts);
+    Opening opening;
     for (auto _ : state)
-        openDocumentWindow(controller, path);
+        openDocumentWindow(opening.controller, path);
+}
+
+// The opening with spelling checked in American English or not, the dictionary loaded first.
+void openSpelled(benchmark::State &state, const QString &path, bool checking)
+{
+    Opening opening;
+    SpellChecker *spelling = opening.controller.spelling();
+    spelling->setEnabled(checking);
+    spelling->setLanguage(QStringLiteral("en_US"));
+    loadSpelling(*spelling);
+    for (auto _ : state)
+        openDocumentWindow(opening.controller, path);
+}
+
+BenchTarget registerSpelled(const QString &path)
+{
+    for (const bool checking : { true, false }) {
+        const std::string name
+            = std::string("openDocument/spelling ") + (checking ? "checked" : "unchecked");
+        benchmark::RegisterBenchmark(name.c_str(), openSpelled, path, checking)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return { "open and paint, spelling checked over not", "openDocument/spelling checked",
+        "openDocument/spelling unchecked", 1.1 };
 }
 
 // A name with the case's name after it, if it has one.
@@ -151,11 +185,8 @@ long peakKiBOf(const QString &way, const QString &path)
 int measurePeakMemory(const QString &way, const QString &path)
 {
     if (way == QLatin1String("document")) {
-        QTemporaryDir settingsDir;
-        QSettings settings(settingsDir.filePath("settings.ini"), QSettings::IniFormat);
-        DialogPrompts prompts;
-        DocumentController controller(&settings, &prompts);
-        openDocumentWindow(controller, path);
+        Opening opening;
+        openDocumentWindow(opening.controller, path);
     } else {
         openPlain(
             way == QLatin1String("plain") ? Baseline::TextEdit : Baseline::PlainTextEdit, path);
@@ -192,6 +223,7 @@ int main(int argc, char **argv)
         writeFile(paths.last(), openCase.file());
         targets.push_back(registerCase(openCase, paths.last()));
     }
+    targets.push_back(registerSpelled(paths.first()));
     const int timing = runBenchmarks(argc, argv, targets);
     bool memory = true;
     for (qsizetype i = 0; i < paths.size(); ++i) {

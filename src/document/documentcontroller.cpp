@@ -16,6 +16,9 @@
 #include "settingskeys.h"
 #include "singleviewcontroller.h"
 #include "singlewindowcontroller.h"
+#include "spelling/panespelling.h"
+#include "spelling/spellchecker.h"
+#include "spelling/spellingmenu.h"
 #include "windowmenu.h"
 
 #include <QApplication>
@@ -42,6 +45,7 @@ DocumentController::DocumentController(
           this))
     , m_countdown(new CountdownController(
           sharedCountdown, settings, &QDateTime::currentMSecsSinceEpoch, this))
+    , m_spelling(new SpellChecker(settings, &EnchantDictionary::installedLanguages, this))
 {
     connect(m_hotKeys, &PaneHotKeys::activated, this, &DocumentController::activatePane);
     connect(
@@ -327,10 +331,13 @@ void DocumentController::display(Document *document)
     if (m_documents.size() > 1)
         document->window()->cascadeFrom(*m_documents[m_documents.size() - 2]->window());
     connectMenu(document);
+    checkSpelling(document->window());
     if (!m_opensHidden)
         document->window()->show();
     else
         m_countdown->setIdleItemShown(true);
+    // After the window, so that it shows as soon as without spelling.
+    m_spelling->load();
     emit documentOpened(document);
 }
 
@@ -370,6 +377,13 @@ void DocumentController::connectMenu(Document *document)
     m_hotKeys->serveAlert(window->viewController());
     for (TextView *pane : window->findChildren<TextView *>())
         connect(pane, &TextView::hideRequested, this, &DocumentController::hideApplication);
+}
+
+void DocumentController::checkSpelling(SingleWindowController *window)
+{
+    new SpellingMenu(window->editMenu(), m_spelling);
+    for (TextView *pane : window->findChildren<TextView *>())
+        new PaneSpelling(pane, m_spelling);
 }
 
 void DocumentController::showError(Document *document, const QString &message)

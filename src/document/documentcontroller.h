@@ -14,6 +14,8 @@ class PaneHotKeys;
 class QSettings;
 class RecentDocuments;
 class RecoveryFileStore;
+class SingleWindowController;
+class SpellChecker;
 
 /// The documents of the application: New, Open, Open Recent, Save, Save As, Revert, Close and
 /// Quit, one window per document, and the list of recent documents (`RecentDocuments`). No edit
@@ -100,6 +102,9 @@ public:
     /// start brings the windows back.
     void hideApplication();
 
+    /// The spelling of every document's panes.
+    SpellChecker *spelling() const { return m_spelling; }
+
     /// Opens the documents from now on with their windows hidden, or shown as usual; a hidden
     /// window comes forward with the others.
     void setOpensHidden(bool hidden) { m_opensHidden = hidden; }
@@ -123,6 +128,7 @@ private:
     void display(Document *document);
     void bringForward(Document *document);
     void connectMenu(Document *document);
+    void checkSpelling(SingleWindowController *window);
     Result<Document *> readAndDisplay(const QString &path);
     void showError(Document *document, const QString &message);
     bool askToSaveChanges(Document *document);
@@ -136,5 +142,6 @@ private:
     QList<Document *> m_documents;
     PaneHotKeys *m_hotKeys;
     CountdownController *m_countdown;
+    SpellChecker *m_spelling;
     bool m_opensHidden = false;
 };

@@ -14,3 +14,9 @@ inline constexpr QLatin1StringView desktopShortcutsOfferedKey("desktopShortcutsO
 
 /// False once the user turned off the sending of crash reports and launch traces.
 inline constexpr QLatin1StringView sendCrashReportsKey("sendCrashReports");
+
+/// False once the user turned off the checking of spelling while typing.
+inline constexpr QLatin1StringView checkSpellingKey("checkSpelling");
+
+/// The language of the spelling dictionary the user chose, such as "en_US".
+inline constexpr QLatin1StringView spellingLanguageKey("spellingLanguage");

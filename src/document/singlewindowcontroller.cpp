@@ -60,6 +60,11 @@ SingleWindowController::SingleWindowController(QSettings *settings, QWidget *par
 
 SingleWindowController::~SingleWindowController() = default;
 
+QMenu *SingleWindowController::editMenu() const
+{
+    return m_ui->editMenu;
+}
+
 void SingleWindowController::fillScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

@@ -29,6 +29,9 @@ public:
 
     SingleViewController *viewController() const { return m_viewController; }
 
+    /// The Edit menu, which other commands may join.
+    QMenu *editMenu() const;
+
     /// Makes the window's frame, title bar included, fill the available area of its screen.
     void fillScreen();
 

@@ -90,9 +90,9 @@ LazyDocumentLayout *LazyDocumentLayout::of(QTextDocument *document)
     return layout;
 }
 
-void LazyDocumentLayout::setOverlayFormats(const OverlayFormats &formats)
+void LazyDocumentLayout::setOverlayFormats(const OverlayFormats &formats, OverlayLayer layer)
 {
-    m_overlayFormats = formats;
+    m_overlayFormats[size_t(layer)] = formats;
     emit update();
 }
 
@@ -112,8 +112,12 @@ void LazyDocumentLayout::setUnderlayFormats(const OverlayFormats &formats)
 QList<QTextLayout::FormatRange> LazyDocumentLayout::overlayFormatsOf(
     const QTextBlock &block, int from, int to) const
 {
-    return m_overlayFormats && from < to ? m_overlayFormats(block, from, to)
-                                         : QList<QTextLayout::FormatRange>();
+    QList<QTextLayout::FormatRange> formats;
+    for (const OverlayFormats &layer : m_overlayFormats) {
+        if (layer && from < to)
+            formats += layer(block, from, to);
+    }
+    return formats;
 }
 
 // A change of the page width or the font comes several times over while a view is set up, and
@@ -405,8 +409,12 @@ void LazyDocumentLayout::drawBlock(
     painter->setPen(context.palette.color(QPalette::Text));
     // Overlays go with the drawing, not the layout: formats given to a block's layout count as a
     // change of the block, which the next edit would tell of as its own.
-    layout->draw(painter, QPointF(),
-        overlayFormatsOf(block, from, to) + selectionsIn(context, block), context.clip);
+    QList<QTextLayout::FormatRange> formats;
+    QList<QTextLayout::FormatRange> underlines;
+    for (const QTextLayout::FormatRange &range : overlayFormatsOf(block, from, to))
+        (OverlayUnderlines::underlinesOnly(range.format) ? underlines : formats).append(range);
+    layout->draw(painter, QPointF(), formats + selectionsIn(context, block), context.clip);
+    m_underlines.draw(painter, *layout, document()->defaultFont(), underlines, context.clip);
     const int start = block.position();
     const int cursor = context.cursorPosition;
     const bool preedit = cursor < -1 && !layout->preeditAreaText().isEmpty();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "overlayunderlines.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBrush>
 #include <QFont>
@@ -8,6 +10,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <array>
 #include <climits>
 #include <functional>
 
@@ -32,13 +35,16 @@ public:
     using OverlayFormats
         = std::function<QList<QTextLayout::FormatRange>(const QTextBlock &, int, int)>;
 
+    /// The overlays drawn over the text, each set on its own, lowest first.
+    enum class OverlayLayer { Links, Spelling, Count };
+
     explicit LazyDocumentLayout(QTextDocument *document);
 
     /// The layout of `document`, made and set first when it has another one or none.
     static LazyDocumentLayout *of(QTextDocument *document);
 
-    /// Draws `formats` over each block from now on.
-    void setOverlayFormats(const OverlayFormats &formats);
+    /// Draws `formats` over each block from now on, in place of those of the same layer.
+    void setOverlayFormats(const OverlayFormats &formats, OverlayLayer layer = OverlayLayer::Links);
 
     /// Makes the blocks' indents and the space around them `scale` times as large as their
     /// formats say, as a zoom makes the font.
@@ -130,7 +136,7 @@ private:
     int m_unit = 1;
     // Every block is to be measured again when the metrics or the unit no longer hold.
     bool m_remeasure = false;
-    OverlayFormats m_overlayFormats;
+    std::array<OverlayFormats, size_t(OverlayLayer::Count)> m_overlayFormats;
     qreal m_scale = 1;
     OverlayFormats m_underlayFormats;
     // By the block's fragment index, which stays the block's while it exists.
@@ -139,4 +145,6 @@ private:
     // in the middle of a paint.
     mutable bool m_drawing = false;
     mutable bool m_sizeChangePending = false;
+    // Draws the overlays that only underline; it keeps what it measured from one draw to the next.
+    mutable OverlayUnderlines m_underlines;
 };

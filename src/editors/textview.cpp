@@ -67,6 +67,7 @@ void TextView::attachDocument(QTextDocument *document)
     zoomDocument();
     followLayout();
     m_header->update();
+    emit documentAttached(document);
 }
 
 int TextView::currentLineIndex() const

@@ -69,6 +69,9 @@ signals:
     /// An undone edit of this pane was done again.
     void redone();
 
+    /// The view shows another document, or the same again.
+    void documentAttached(QTextDocument *document);
+
     /// The pane's context menu is about to open at `position` of the viewport; items may be
     /// added to it.
     void contextMenuRequested(QMenu *menu, const QPoint &position);

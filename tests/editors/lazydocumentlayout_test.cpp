@@ -126,6 +126,65 @@ TEST_F(LazyDocumentLayoutTest, AnEditedBlockIsLaidOutAnewAndTheHeightFollows)
     EXPECT_EQ(layout()->documentSize().height(), sum);
 }
 
+// A format over the first `length` characters of a block.
+LazyDocumentLayout::OverlayFormats overlayOf(int length, const QTextCharFormat &format)
+{
+    return [length, format](const QTextBlock &, int, int) {
+        return QList<QTextLayout::FormatRange> { { 0, length, format } };
+    };
+}
+
+// Where a view's grab is of the spell-check underline's red; an empty rectangle for nowhere.
+QRect redExtent(TextView &view)
+{
+    const QImage page = view.viewport()->grab().toImage();
+    QRect extent;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                extent |= QRect(x, y, 1, 1);
+        }
+    }
+    return extent;
+}
+
+TEST_F(LazyDocumentLayoutTest, OverlaysOfEachLayerAreDrawnTogether)
+{
+    show(paragraphs(3));
+    auto *lazy = LazyDocumentLayout::of(&document);
+    QTextCharFormat link;
+    link.setFontUnderline(true);
+    QTextCharFormat spelling;
+    spelling.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    lazy->setOverlayFormats(overlayOf(4, link));
+    lazy->setOverlayFormats(overlayOf(9, spelling), LazyDocumentLayout::OverlayLayer::Spelling);
+    lazy->setOverlayFormats(overlayOf(2, link));
+    QList<int> lengths;
+    for (const QTextLayout::FormatRange &range : lazy->overlayFormatsOf(document.firstBlock()))
+        lengths.append(range.length);
+    EXPECT_EQ(lengths, (QList<int> { 2, 9 }));
+}
+
+TEST_F(LazyDocumentLayoutTest, AnUnderlineOverlayIsDrawnUnderItsCharacters)
+{
+    show(QStringLiteral("paragraph one"));
+    EXPECT_TRUE(redExtent(view).isNull());
+    QTextCharFormat spelling;
+    spelling.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    spelling.setUnderlineColor(Qt::red);
+    LazyDocumentLayout::of(&document)->setOverlayFormats(
+        overlayOf(9, spelling), LazyDocumentLayout::OverlayLayer::Spelling);
+    const QRect red = redExtent(view);
+    QTextCursor end(&document);
+    end.setPosition(9);
+    const QRect start = view.cursorRect(QTextCursor(&document));
+    ASSERT_FALSE(red.isNull());
+    EXPECT_GE(red.left(), start.left() - 1);
+    EXPECT_LE(red.right(), view.cursorRect(end).right() + 1);
+    EXPECT_GT(red.top(), start.center().y());
+}
+
 struct MetricsCase
 {
     const char *name;

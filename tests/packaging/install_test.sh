@@ -100,6 +100,11 @@ grep -q "version=\"$version\"" "$work/root/usr/share/metainfo/$id.metainfo.xml" 
 zcat "$work/root/usr/share/man/man1/quillfold.1.gz" | grep -q "Quillfold $version" ||
   fail "the man page is not of version $version"
 
+echo "== relations"
+dpkg-deb -f "$deb" Depends | grep -q "libenchant-2-2" || fail "the package does not depend on Enchant"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "hunspell-en-us | hunspell-dictionary" ] ||
+  fail "the package does not recommend a spelling dictionary"
+
 echo "== install"
 apt install "$deb"
 installed=1
