@@ -67,7 +67,8 @@ QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QString 
 void writeDocument(const QString &path)
 {
     FileSections sections;
-    // The duration starts the line, where a click at the line's start finds it.
+    // The duration starts the line, where a click at the line's start, below the pane's header,
+    // finds it.
     sections.doing = { { 0, false, QStringLiteral("25m to write the sumary") },
         { 1, true, QStringLiteral("Find the figurs") } };
     sections.todo = { { 0, false, QStringLiteral("Call the printr") } };
@@ -222,7 +223,7 @@ bool measureIdle(const QTemporaryDir &home, const QString &display)
         return waitFor([&] { return shownWindow(environment).isEmpty(); })
             && waitFor([&] { return settingsHold(settings, kept); });
     };
-    if (!steerHidden({ "mousemove", "--window", "WINDOW", "40", "116", "click", "1" }, "deadline="))
+    if (!steerHidden({ "mousemove", "--window", "WINDOW", "40", "96", "click", "1" }, "deadline="))
         return fail("a click on the link started no countdown");
     std::this_thread::sleep_for(settleHidden);
     const std::optional<double> counting = wakeUpRate(program, "hidden, countdown running");
