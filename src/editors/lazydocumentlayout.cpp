@@ -142,7 +142,7 @@ void LazyDocumentLayout::documentChanged(int position, int charsRemoved, int cha
         if (block == last)
             break;
     }
-    heightsChanged(first);
+    heightsChanged(first, false, last);
 }
 
 void LazyDocumentLayout::scheduleRemeasure()
@@ -170,15 +170,20 @@ void LazyDocumentLayout::remeasure()
 
 // While drawing, the change of size is told after the paint, as it may scroll the view; the
 // paint itself goes on below the block. A new page width is a new size even where it leaves
-// every height as it was: the view's scroll bars follow it.
-void LazyDocumentLayout::heightsChanged(const QTextBlock &from, bool widthChanged)
+// every height as it was: the view's scroll bars follow it. Where only the blocks up to `last`
+// changed and the heights hold, what lies below did not move and is not painted again; should
+// laying them out change a height, the paint tells of it.
+void LazyDocumentLayout::heightsChanged(
+    const QTextBlock &from, bool widthChanged, const QTextBlock &last)
 {
     const int heightBefore = std::exchange(m_height, document()->lineCount());
     if (m_drawing) {
         m_sizeChangePending = true;
         return;
     }
-    emit update(QRectF(0, top(from), unwrappedWidth, unwrappedWidth));
+    const bool below = !last.isValid() || m_height != heightBefore;
+    const qreal height = below ? unwrappedWidth : top(last.next()) - top(from);
+    emit update(QRectF(0, top(from), unwrappedWidth, height));
     if (widthChanged || m_height != heightBefore)
         emit documentSizeChanged(documentSize());
 }

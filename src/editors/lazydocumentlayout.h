@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QHash>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -104,7 +105,8 @@ private:
     void scheduleRemeasure();
     void remeasure();
     void ensureMeasured() const;
-    void heightsChanged(const QTextBlock &from, bool widthChanged = false);
+    void heightsChanged(
+        const QTextBlock &from, bool widthChanged = false, const QTextBlock &last = {});
     int stored(qreal height) const;
     int unitFor(const QTextDocument *document) const;
     bool unitFits() const;
