@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "enchantdictionary.h"
 
-#include <enchant.h>
-
 namespace {
 
 QString reason(const char *error)

@@ -4,11 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+// The broker's and the dictionary's types are named by typedefs whose structs differ between
+// Enchant's versions (2.3 and 2.8), so they cannot be declared here.
+#include <enchant.h>
+
 #include <memory>
 #include <optional>
-
-struct str_enchant_broker;
-struct str_enchant_dict;
 
 /// A spelling dictionary of Enchant's, with the user's personal word list for its language.
 /// Opened on any thread, then used on one at a time.
@@ -37,8 +38,8 @@ public:
     void addToPersonalList(const QString &word);
 
 private:
-    EnchantDictionary(str_enchant_broker *broker, str_enchant_dict *dictionary);
+    EnchantDictionary(EnchantBroker *broker, EnchantDict *dictionary);
 
-    str_enchant_broker *m_broker;
-    str_enchant_dict *m_dictionary;
+    EnchantBroker *m_broker;
+    EnchantDict *m_dictionary;
 };
