@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSettings>
+#include <QWindow>
 
 #include <utility>
 
@@ -40,6 +41,12 @@ AppDelegate::AppDelegate(QSettings *settings, DocumentPrompts *prompts,
         QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::commitData,
         Qt::DirectConnection);
+    // On Wayland a window gets the keys before Qt makes it the focus window, and shortcuts
+    // match only from then on; the line tells when.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
+        qCDebug(lcQuillfold).noquote()
+            << "the keyboard is at" << (window ? window->title() : QStringLiteral("no window"));
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching(const StartRequest &request)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "singlewindowcontroller.h"
 
-#include "base/logging.h"
 #include "briefnotice.h"
 #include "crash/crashreporter.h"
 #include "editors/zoom.h"
@@ -165,12 +164,7 @@ void SingleWindowController::setUpFileActions()
 void SingleWindowController::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    // On Wayland a window is made active a round trip after it has the keyboard, and its
-    // shortcuts wait for that; the line tells when.
-    qCDebug(lcQuillfold) << (isActiveWindow() ? "the window is active" : "the window is inactive");
-    if (isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         emit activated();
 }
 
