@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -13,6 +15,34 @@ QString fileFilter()
 {
     return QCoreApplication::translate(
         "DialogPrompts", "Quillfold documents (*.quillfold);;All files (*)");
+}
+
+// The end of a modal box can leave the window it came from with the keyboard but, on GNOME's
+// Wayland shell, without Qt making it the focus window again, so that none of the window's
+// shortcuts works. Qt's Wayland plugin before 6.5 asked for activation at every focus change,
+// which the application stops (FocusChangeActivation); here the window asks once more, with the
+// box's last key as the reason, where Qt is left with no focus window soon after the box.
+void refocus(QWidget *window)
+{
+    if (!window)
+        return;
+    auto *watch = new QObject(window);
+    QTimer::singleShot(std::chrono::seconds(1), watch, &QObject::deleteLater);
+    const auto askOnceMore = [window, watch](QWindow *focus) {
+        if (!focus)
+            window->activateWindow();
+        watch->deleteLater();
+    };
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, watch, askOnceMore);
+    if (!QGuiApplication::focusWindow())
+        askOnceMore(nullptr);
+}
+
+int runModal(QDialog &dialog, QWidget *window)
+{
+    const int result = dialog.exec();
+    refocus(window);
+    return result;
 }
 
 } // namespace
@@ -30,7 +60,7 @@ DocumentPrompts::Answer DialogPrompts::askToSaveChanges(
     box.button(QMessageBox::Discard)
         ->setText(QCoreApplication::translate("DialogPrompts", "Do&n't Save"));
     box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
+    switch (runModal(box, window)) {
     case QMessageBox::Save:
         return Answer::Save;
     case QMessageBox::Discard:
@@ -52,7 +82,7 @@ bool DialogPrompts::confirmRevert(QWidget *window, const QString &documentName)
     QPushButton *revert = box.addButton(
         QCoreApplication::translate("DialogPrompts", "Revert"), QMessageBox::DestructiveRole);
     box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
+    runModal(box, window);
     return box.clickedButton() == revert;
 }
 
@@ -73,7 +103,7 @@ DocumentPrompts::ChangedFileAnswer DialogPrompts::askAboutChangedFile(
         = box.addButton(QCoreApplication::translate("DialogPrompts", "&Revert to the File"),
             QMessageBox::ResetRole);
     box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
+    runModal(box, window);
     if (box.clickedButton() == overwrite)
         return ChangedFileAnswer::Overwrite;
     return box.clickedButton() == revert ? ChangedFileAnswer::Revert : ChangedFileAnswer::Cancel;
@@ -98,7 +128,9 @@ bool DialogPrompts::askToRecover(const QString &documentName, const QString &rem
 
 QString DialogPrompts::chooseFileToOpen(QWidget *window)
 {
-    return QFileDialog::getOpenFileName(window, QString(), QString(), fileFilter());
+    const QString path = QFileDialog::getOpenFileName(window, QString(), QString(), fileFilter());
+    refocus(window);
+    return path;
 }
 
 QString DialogPrompts::chooseFileToSave(QWidget *window, const QString &suggestedPath)
@@ -109,7 +141,8 @@ QString DialogPrompts::chooseFileToSave(QWidget *window, const QString &suggeste
     // Lets the dialog add the extension before it asks about overwriting a file.
     dialog.setDefaultSuffix(QStringLiteral("quillfold"));
     dialog.selectFile(suggestedPath);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return runModal(dialog, window) == QDialog::Accepted ? dialog.selectedFiles().value(0)
+                                                         : QString();
 }
 
 bool DialogPrompts::askToAddDesktopShortcuts(QWidget *window)
@@ -125,11 +158,12 @@ bool DialogPrompts::askToAddDesktopShortcuts(QWidget *window)
         QCoreApplication::translate("DialogPrompts", "Not Now"), QMessageBox::RejectRole);
     box.setDefaultButton(add);
     box.setEscapeButton(notNow);
-    box.exec();
+    runModal(box, window);
     return box.clickedButton() == add;
 }
 
 void DialogPrompts::showError(QWidget *window, const QString &message)
 {
     QMessageBox::warning(window, QGuiApplication::applicationDisplayName(), message);
+    refocus(window);
 }
