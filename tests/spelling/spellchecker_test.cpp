@@ -10,6 +10,14 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+// Enchant 2.8 keeps a message of its provider's about a broken dictionary to the end of the
+// process (tests/lsan.supp names it); its stack goes through libraries built without frame
+// pointers, which only the slow unwinding reads.
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 struct SpellingCase
