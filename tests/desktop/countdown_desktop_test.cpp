@@ -6,6 +6,7 @@
 #include "fixtures.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -57,11 +58,19 @@ protected:
         return windows;
     }
 
-    // The tray item's window; empty while none shows.
+    // The tray item's window, once the tray holds it; empty before. A new item shows for a
+    // moment at the top left of the screen, until the tray at the foot of the screen takes it in,
+    // and a click meanwhile misses it.
     QString trayItem()
     {
         const QStringList windows = otherWindows();
-        return windows.size() == 1 ? windows.constFirst() : QString();
+        if (windows.size() != 1)
+            return QString();
+        const QString geometry
+            = session.xdotool({ "getwindowgeometry", "--shell", windows.constFirst() });
+        const QRegularExpression top(
+            QStringLiteral("^Y=(\\d+)$"), QRegularExpression::MultilineOption);
+        return top.match(geometry).captured(1).toInt() > 0 ? windows.constFirst() : QString();
     }
 
     DesktopSession session;
